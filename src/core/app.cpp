@@ -1,0 +1,78 @@
+#include "core/app.h"
+
+#include <QApplication>
+#include <clocale>
+#include <cstdlib>
+
+#include "shell/main_window.h"
+
+namespace quenvox {
+namespace {
+
+bool shutDown = false;
+
+}  // namespace
+
+AppState& App() {
+  static AppState state;
+  return state;
+}
+
+QString ProgramDirectory() {
+  return QCoreApplication::applicationDirPath();
+}
+
+void BuildAppPaths() {
+  BuildAppPaths(ProgramDirectory());
+}
+
+void BuildAppPaths(const QString& dir) {
+  AppPaths& p = App().paths;
+  p.radioListPath = dir + QStringLiteral("/data/radio.ini");
+  p.tvListPath = dir + QStringLiteral("/data/tv.ini");
+  p.skinDir = dir + QStringLiteral("/skin/");
+  p.configPath = dir + QStringLiteral("/config.ini");
+}
+
+ConfigStore Config() {
+  return ConfigStore(App().paths.configPath);
+}
+
+int AppMain(int argc, char** argv) {
+  // Wayland lets no program place its windows or keep one on top; run through XWayland there.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+      !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+  }
+  App().engine = {};
+  std::atexit(AppShutdown);
+
+  QApplication app(argc, argv);
+  // The engine parses numbers with the C locale.
+  std::setlocale(LC_NUMERIC, "C");
+  // Closing the main window may only hide it; the program ends when the main window is gone.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  auto* window = new MainWindow;
+  QObject::connect(window, &QObject::destroyed, [] { QCoreApplication::exit(0); });
+  window->show();
+  QApplication::exec();
+  AppShutdown();
+  return 0;
+}
+
+void AppShutdown() {
+  if (shutDown) return;
+  shutDown = true;
+  AppState& app = App();
+  app.paths.configPath.clear();
+  app.engine.settings.reset();
+  app.engine.currentMedia.reset();
+  app.engine.controls.reset();
+  app.engine.network.reset();
+  app.paths.radioListPath.clear();
+  app.paths.tvListPath.clear();
+  app.paths.skinDir.clear();
+}
+
+}  // namespace quenvox

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "core/config_store.h"
+#include "playback/media_engine.h"
+
+namespace quenvox {
+
+// The program's files, built from the program directory at start-up. "/" separates on every
+// platform inside Qt; skinDir ends with it.
+struct AppPaths {
+  QString configPath;
+  QString radioListPath;
+  QString tvListPath;
+  QString skinDir;
+};
+
+// The engine's member objects the program holds. Storing a new one replaces the old one.
+struct EngineHolders {
+  std::optional<EngineSettings> settings;
+  std::optional<EngineMedia> currentMedia;
+  std::optional<EngineControls> controls;
+  std::optional<EngineNetwork> network;
+};
+
+// Process-wide state: created before the first window, released by AppShutdown.
+struct AppState {
+  AppPaths paths;
+  EngineHolders engine;
+};
+
+AppState& App();
+
+// The directory of the executable, without a trailing separator. Asked anew on every call.
+QString ProgramDirectory();
+// Fills App().paths from the program directory (or the given one, for tests).
+void BuildAppPaths();
+void BuildAppPaths(const QString& programDirectory);
+// config.ini of the current paths.
+ConfigStore Config();
+
+// Runs the program: the main window, then the event loop until the program is told to end.
+int AppMain(int argc, char** argv);
+// Releases the engine objects and the paths. Runs once, however the program ends; later calls
+// do nothing.
+void AppShutdown();
+
+}  // namespace quenvox

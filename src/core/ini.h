@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+namespace quenvox::ini {
+
+// INI files with the private-profile rules of the platform the settings file comes from:
+// - section and key names match without regard to ASCII letter case;
+// - the first matching section and, within it, the first matching key win;
+// - blanks around names and values are dropped; a missing file, section or key reads as "";
+// - a line "[name]" opens a section (the name ends at the line's last "]"); any other non-blank
+//   line is a key, "key=value" or a bare key with the empty value; keys above the first section
+//   belong to none;
+// - the file is GBK text unless it starts with a UTF-8 byte-order mark; names are matched on the
+//   decoded characters, so a GBK trail byte that looks like "[", "]" or a letter is never
+//   mistaken for one.
+// A write changes only the line of its key (or adds the key at the end of its section, or the
+// section at the end of the file); every other byte of the file stays as it was.
+
+QString ReadValue(const QByteArray& file, QStringView section, QStringView key);
+// The file's new contents. Line breaks in the value become blanks, so a value cannot add lines.
+QByteArray WithValue(const QByteArray& file, QStringView section, QStringView key,
+                     QStringView value);
+
+// The same on a file on disk. The write is atomic (a temporary file renamed over the old one)
+// and keeps the old file when it is read-only or cannot be replaced; it reports whether the
+// value was stored.
+QString ReadFileValue(const QString& path, QStringView section, QStringView key);
+bool WriteFileValue(const QString& path, QStringView section, QStringView key, QStringView value);
+
+}  // namespace quenvox::ini

@@ -1,0 +1,134 @@
+#include "core/text.h"
+
+#include <iconv.h>
+
+#include <QStringDecoder>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace quenvox {
+namespace {
+
+// One conversion descriptor per direction and thread: opening one costs more than a short
+// conversion.
+class Iconv {
+ public:
+  Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Iconv() {
+    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+  }
+  Iconv(const Iconv&) = delete;
+  Iconv& operator=(const Iconv&) = delete;
+
+  // Converts all of in; an invalid input sequence is replaced by `replacement` and skipped one
+  // byte at a time.
+  QByteArray convert(const char* in, size_t inLeft, QByteArrayView replacement) {
+    QByteArray out;
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) return out;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    out.resize(static_cast<qsizetype>(inLeft * 2 + 16));
+    char* src = const_cast<char*>(in);
+    size_t used = 0;
+    while (inLeft > 0) {
+      char* dst = out.data() + used;
+      size_t outLeft = static_cast<size_t>(out.size()) - used;
+      const size_t rc = iconv(cd_, &src, &inLeft, &dst, &outLeft);
+      used = static_cast<size_t>(dst - out.data());
+      if (rc != static_cast<size_t>(-1)) break;
+      if (errno == E2BIG) {
+        out.resize(out.size() * 2);
+      } else {  // EILSEQ or EINVAL (a sequence cut off at the end)
+        out.resize(static_cast<qsizetype>(used));
+        out.append(replacement);
+        out.resize(out.size() + static_cast<qsizetype>(inLeft * 2 + 16));
+        used += static_cast<size_t>(replacement.size());
+        ++src;
+        --inLeft;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+      }
+    }
+    out.resize(static_cast<qsizetype>(used));
+    return out;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+Iconv& FromGbk() {
+  thread_local Iconv cd("UTF-8", "GB18030");
+  return cd;
+}
+
+Iconv& ToGbk() {
+  thread_local Iconv cd("GB18030", "UTF-8");
+  return cd;
+}
+
+bool IsAscii(const char* data, qsizetype size) {
+  for (qsizetype i = 0; i < size; ++i) {
+    if (static_cast<unsigned char>(data[i]) >= 0x80) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+QString DecodeGbk(const char* data, qsizetype size) {
+  if (IsAscii(data, size)) return QString::fromLatin1(data, size);
+  return QString::fromUtf8(
+      FromGbk().convert(data, static_cast<size_t>(size), QByteArrayView("\xEF\xBF\xBD")));
+}
+
+QString DecodeText(const QByteArray& bytes) {
+  if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
+  return DecodeGbk(bytes);
+}
+
+QString DecodeUtf8OrGbk(const QByteArray& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8.decode(bytes);
+  return utf8.hasError() ? DecodeGbk(bytes) : text;
+}
+
+QByteArray EncodeGbk(QStringView text) {
+  const QByteArray utf8 = text.toUtf8();
+  if (IsAscii(utf8.data(), utf8.size())) return utf8;
+  // Unpaired surrogates cannot be encoded; they become "?".
+  return ToGbk().convert(utf8.data(), static_cast<size_t>(utf8.size()), QByteArrayView("?"));
+}
+
+int TextCompare(QStringView a, QStringView b) {
+  const QByteArray x = EncodeGbk(a);
+  const QByteArray y = EncodeGbk(b);
+  const int c = std::memcmp(x.data(), y.data(), static_cast<size_t>(std::min(x.size(), y.size())));
+  if (c != 0) return c < 0 ? -1 : 1;
+  if (x.size() == y.size()) return 0;
+  return x.size() < y.size() ? -1 : 1;
+}
+
+qsizetype TextLength(QStringView text) {
+  return EncodeGbk(text).size();
+}
+
+QString TextJoin(std::initializer_list<QStringView> parts) {
+  qsizetype size = 0;
+  for (QStringView p : parts) size += p.size();
+  QString joined;
+  joined.reserve(size);
+  for (QStringView p : parts) joined.append(p);
+  return joined;
+}
+
+qint64 TruncToInt(double x) {
+  if (std::isnan(x)) return 0;
+  constexpr double kMax = 9223372036854775807.0;
+  if (x >= kMax) return std::numeric_limits<qint64>::max();
+  if (x <= -kMax) return std::numeric_limits<qint64>::min();
+  return static_cast<qint64>(std::trunc(x));
+}
+
+}  // namespace quenvox

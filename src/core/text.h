@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <initializer_list>
+
+namespace quenvox {
+
+// The program's files are GBK text. Inside the program texts are QStrings; bytes are decoded
+// and encoded only where they meet a file or the network. GB18030 is used both ways: it is
+// byte-identical to GBK for every GBK character and loses nothing for the rest.
+
+// Decodes file or network bytes: UTF-8 when they start with its byte-order mark (the mark is
+// dropped), GB18030 otherwise. Invalid sequences become U+FFFD.
+QString DecodeText(const QByteArray& bytes);
+// Decodes GB18030 bytes (no byte-order mark test).
+QString DecodeGbk(const char* data, qsizetype size);
+inline QString DecodeGbk(const QByteArray& bytes) {
+  return DecodeGbk(bytes.data(), bytes.size());
+}
+// Bytes that arrive without a declared encoding (stream titles): UTF-8 when valid, else GB18030.
+QString DecodeUtf8OrGbk(const QByteArray& bytes);
+QByteArray EncodeGbk(QStringView text);
+
+// Byte-wise comparison of the GBK forms: -1, 0 or 1; a prefix compares lower.
+int TextCompare(QStringView a, QStringView b);
+// Length of the GBK form in bytes.
+qsizetype TextLength(QStringView text);
+QString TextJoin(std::initializer_list<QStringView> parts);
+// Truncation toward zero; NaN gives 0 and values beyond the range saturate.
+qint64 TruncToInt(double x);
+
+}  // namespace quenvox

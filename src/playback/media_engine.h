@@ -1,0 +1,221 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace quenvox {
+
+// Play states reported by playState().
+enum PlayState : int {
+  kPlayUndefined = 0,
+  kPlayStopped = 1,
+  kPlayPaused = 2,
+  kPlayPlaying = 3,
+  kPlayScanForward = 4,
+  kPlayScanReverse = 5,
+  kPlayBuffering = 6,
+  kPlayWaiting = 7,
+  kPlayMediaEnded = 8,
+  kPlayTransitioning = 9,
+  kPlayReady = 10,  // also: the address could not be opened
+  kPlayReconnecting = 11,
+};
+
+// Open states carried by the openStateChange event (0..21); the engine uses these.
+enum OpenState : int {
+  kOpenUndefined = 0,
+  kOpenPlaylistChanging = 1,
+  kOpenMediaChanging = 8,
+  kOpenMediaLocating = 9,
+  kOpenMediaConnecting = 10,
+  kOpenMediaLoading = 11,
+  kOpenMediaOpening = 12,
+  kOpenMediaOpen = 13,
+  kOpenMediaWaiting = 20,
+};
+
+// Both handlers run on the GUI thread, never from inside a call into the engine.
+struct EngineEvents {
+  std::function<void(int)> openStateChange;
+  std::function<void()> statusChange;  // at least on every change of playState()
+  std::function<void(bool)> fullScreenChange;
+};
+
+class MediaEngine;
+
+// The engine's member objects. Each is a reference to the engine that created it; the program
+// holds them in the process-wide holders and drops them as the player's design says.
+class EngineControls {
+ public:
+  explicit EngineControls(MediaEngine* engine) : engine_(engine) {}
+  void play();
+  void stop();
+  void pause();
+  double currentPosition() const;  // seconds
+  void setCurrentPosition(double seconds);
+  QString currentPositionString() const;  // "mm:ss", "h:mm:ss" from one hour; empty when idle
+
+ private:
+  MediaEngine* engine_;
+};
+
+class EngineSettings {
+ public:
+  explicit EngineSettings(MediaEngine* engine) : engine_(engine) {}
+  int volume() const;  // 0..100
+  void setVolume(int volume);
+  int balance() const;  // -100 (left only) .. 100 (right only)
+  void setBalance(int balance);
+  int playCount() const;  // 999 loops, 1 plays once
+  void setPlayCount(int count);
+  bool autoStart() const;
+  void setAutoStart(bool autoStart);
+
+ private:
+  MediaEngine* engine_;
+};
+
+class EngineMedia {
+ public:
+  explicit EngineMedia(MediaEngine* engine) : engine_(engine) {}
+  // "Duration": seconds as text, empty for a live stream or before the length is known;
+  // "Title": the stream's current title (ICY) or the file's title; "Name": the station's name.
+  QString getItemInfo(const QString& attribute) const;
+
+ private:
+  MediaEngine* engine_;
+};
+
+class EngineNetwork {
+ public:
+  explicit EngineNetwork(MediaEngine* engine) : engine_(engine) {}
+  int bufferingProgress() const;  // percent, 0..100
+
+ private:
+  MediaEngine* engine_;
+};
+
+// The player component as the program uses it. All calls and all events are on the GUI thread.
+// Implementations: the libmpv engine (a module of its own), the loader that stands in for it
+// until the first play, and a scripted engine for tests.
+class MediaEngine {
+ public:
+  virtual ~MediaEngine() = default;
+
+  void setEvents(EngineEvents events) { events_ = std::move(events); }
+
+  virtual QString URL() const = 0;
+  // With autoStart on, writing an address starts it; otherwise play() does.
+  virtual void setURL(const QString& url) = 0;
+  virtual int playState() const = 0;
+  virtual bool fullScreen() const = 0;
+  virtual void setFullScreen(bool on) = 0;
+  virtual bool stretchToFit() const = 0;
+  virtual void setStretchToFit(bool on) = 0;
+  // Stops and drops the current media; URL() becomes empty.
+  virtual void close() = 0;
+
+  EngineControls controls() { return EngineControls(this); }
+  EngineSettings settings() { return EngineSettings(this); }
+  EngineMedia currentMedia() { return EngineMedia(this); }
+  EngineNetwork network() { return EngineNetwork(this); }
+
+  virtual void play() = 0;
+  virtual void stop() = 0;
+  virtual void pause() = 0;
+  virtual double currentPosition() const = 0;
+  virtual void setCurrentPosition(double seconds) = 0;
+  virtual QString currentPositionString() const = 0;
+
+  virtual int volume() const = 0;
+  virtual void setVolume(int volume) = 0;
+  virtual int balance() const = 0;
+  virtual void setBalance(int balance) = 0;
+  virtual int playCount() const = 0;
+  virtual void setPlayCount(int count) = 0;
+  virtual bool autoStart() const = 0;
+  virtual void setAutoStart(bool autoStart) = 0;
+
+  virtual QString getItemInfo(const QString& attribute) const = 0;
+  virtual int bufferingProgress() const = 0;
+
+ protected:
+  void raiseOpenStateChange(int state) const {
+    if (events_.openStateChange) events_.openStateChange(state);
+  }
+  void raiseStatusChange() const {
+    if (events_.statusChange) events_.statusChange();
+  }
+  void raiseFullScreenChange(bool on) const {
+    if (events_.fullScreenChange) events_.fullScreenChange(on);
+  }
+
+ private:
+  EngineEvents events_;
+};
+
+inline void EngineControls::play() {
+  engine_->play();
+}
+inline void EngineControls::stop() {
+  engine_->stop();
+}
+inline void EngineControls::pause() {
+  engine_->pause();
+}
+inline double EngineControls::currentPosition() const {
+  return engine_->currentPosition();
+}
+inline void EngineControls::setCurrentPosition(double s) {
+  engine_->setCurrentPosition(s);
+}
+inline QString EngineControls::currentPositionString() const {
+  return engine_->currentPositionString();
+}
+inline int EngineSettings::volume() const {
+  return engine_->volume();
+}
+inline void EngineSettings::setVolume(int v) {
+  engine_->setVolume(v);
+}
+inline int EngineSettings::balance() const {
+  return engine_->balance();
+}
+inline void EngineSettings::setBalance(int b) {
+  engine_->setBalance(b);
+}
+inline int EngineSettings::playCount() const {
+  return engine_->playCount();
+}
+inline void EngineSettings::setPlayCount(int c) {
+  engine_->setPlayCount(c);
+}
+inline bool EngineSettings::autoStart() const {
+  return engine_->autoStart();
+}
+inline void EngineSettings::setAutoStart(bool a) {
+  engine_->setAutoStart(a);
+}
+inline QString EngineMedia::getItemInfo(const QString& attribute) const {
+  return engine_->getItemInfo(attribute);
+}
+inline int EngineNetwork::bufferingProgress() const {
+  return engine_->bufferingProgress();
+}
+
+// How the libmpv engine is set up. Tests use null outputs and a short network timeout.
+struct EngineOptions {
+  quintptr videoWindow = 0;  // native window the video is drawn into; 0: none
+  QString audioOutput;       // empty: the system's default
+  QString videoOutput;       // empty: GPU with a plain X11 fallback
+  int networkTimeoutSeconds = 10;
+  int reconnectAttempts = 5;        // a dropped live stream is reopened this many times
+  int reconnectFirstDelayMs = 500;  // doubled after each failed attempt
+  int reconnectMaxDelayMs = 8000;
+};
+
+// The one function the engine module exports.
+using CreateEngineFunction = MediaEngine* (*)(const EngineOptions& options);
+inline constexpr char kCreateEngineSymbol[] = "QuenvoxCreateEngine";
+
+}  // namespace quenvox

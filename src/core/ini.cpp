@@ -200,7 +200,8 @@ QByteArray WithValue(const QByteArray& file, QStringView section, QStringView ke
 
 QString ReadFileValue(const QString& path, QStringView section, QStringView key) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
+  // Unbuffered: the whole file is read at once, in one call for a file of a normal size.
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return {};
   return ReadValue(file.readAll(), section, key);
 }
 

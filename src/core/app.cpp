@@ -10,6 +10,7 @@ namespace quenvox {
 namespace {
 
 bool shutDown = false;
+QString programDirectoryOverride;
 
 }  // namespace
 

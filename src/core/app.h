@@ -35,6 +35,9 @@ AppState& App();
 
 // The directory of the executable, without a trailing separator. Asked anew on every call.
 QString ProgramDirectory();
+// Makes ProgramDirectory() answer `directory` (tests run the program from a temporary one);
+// an empty text goes back to the executable's directory.
+void SetProgramDirectory(const QString& directory);
 // Fills App().paths from the program directory (or the given one, for tests).
 void BuildAppPaths();
 void BuildAppPaths(const QString& programDirectory);

@@ -107,6 +107,7 @@ class MediaEngine {
   virtual QString URL() const = 0;
   // With autoStart on, writing an address starts it; otherwise play() does.
   virtual void setURL(const QString& url) = 0;
+  // The state of the last statusChange delivered: a handler sees every state in order.
   virtual int playState() const = 0;
   virtual bool fullScreen() const = 0;
   virtual void setFullScreen(bool on) = 0;

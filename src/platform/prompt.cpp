@@ -1,0 +1,95 @@
+#include "platform/prompt.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace quenvox {
+namespace {
+
+ScriptedPrompts* scripted = nullptr;
+
+template <typename T>
+T TakeFront(std::deque<T>& queue, T fallback) {
+  if (queue.empty()) return fallback;
+  T front = std::move(queue.front());
+  queue.pop_front();
+  return front;
+}
+
+QMessageBox::Icon BoxIcon(PromptIcon icon) {
+  switch (icon) {
+    case PromptIcon::Information:
+      return QMessageBox::Information;
+    case PromptIcon::Question:
+      return QMessageBox::Question;
+    case PromptIcon::Warning:
+      return QMessageBox::Warning;
+    case PromptIcon::None:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+PromptAnswer ShowMessage(QWidget* parent, const QString& text, const QString& title,
+                         PromptIcon icon, PromptButtons buttons) {
+  if (scripted) {
+    scripted->records.push_back({PromptRecord::Message, text, title, icon, buttons, {}, {}});
+    return TakeFront(scripted->answers,
+                     buttons == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Ok);
+  }
+  QMessageBox box(
+      BoxIcon(icon), title.isEmpty() ? QGuiApplication::applicationDisplayName() : title, text,
+      buttons == PromptButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+      parent);
+  switch (box.exec()) {
+    case QMessageBox::Yes:
+      return PromptAnswer::Yes;
+    case QMessageBox::No:
+      return PromptAnswer::No;
+    default:
+      return PromptAnswer::Ok;
+  }
+}
+
+QString AskOpenFile(QWidget* parent, const QString& filter, const QString& directory) {
+  if (scripted) {
+    scripted->records.push_back(
+        {PromptRecord::OpenFile, {}, {}, PromptIcon::None, PromptButtons::Ok, filter, directory});
+    return TakeFront(scripted->files, QString());
+  }
+  return QFileDialog::getOpenFileName(parent, QString(), directory, QtFileFilter(filter));
+}
+
+QString QtFileFilter(const QString& filter) {
+  if (!filter.contains(u'|')) return filter;
+  static const QRegularExpression kTrailingPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+  const QStringList parts = filter.split(u'|');
+  QStringList entries;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList patterns;
+    for (const QString& pattern : parts[i + 1].split(u';', Qt::SkipEmptyParts)) {
+      const QString p = pattern.trimmed();
+      if (!p.isEmpty()) patterns << (p == u"*.*" ? QStringLiteral("*") : p);
+    }
+    if (patterns.isEmpty()) continue;
+    const QString name = QString(parts[i]).remove(kTrailingPatterns).trimmed();
+    const QString list = patterns.join(u' ');
+    entries << (name.isEmpty() ? list : name + QStringLiteral(" (") + list + u')');
+  }
+  return entries.join(QStringLiteral(";;"));
+}
+
+ScriptedPrompts::ScriptedPrompts() : previous_(scripted) {
+  scripted = this;
+}
+
+ScriptedPrompts::~ScriptedPrompts() {
+  scripted = previous_;
+}
+
+}  // namespace quenvox

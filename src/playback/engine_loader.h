@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QLibrary>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "playback/media_engine.h"
+
+namespace quenvox {
+
+// What the program holds from start-up. Until the first play it only keeps the settings it is
+// given and answers from them (play state 0), so starting the program never loads libmpv. The
+// first play (or an address written with autoStart on) creates the real engine from the module,
+// hands it the kept values and from then on forwards every call and every event. Full screen is
+// only a flag for the window and stays here.
+//
+// A module that is missing or an engine that cannot be created is reported as play state 10
+// (posted, with one warning on stderr); each later play tries again.
+class EngineLoader final : public MediaEngine {
+ public:
+  // The engine comes from this function (tests pass the directly linked module's).
+  EngineLoader(CreateEngineFunction create, EngineOptions options);
+  // The engine comes from the module at `libraryPath` (QLibrary naming: without "lib"/".so").
+  EngineLoader(QString libraryPath, EngineOptions options);
+  ~EngineLoader() override;
+
+  // The module beside the executable.
+  static QString defaultModulePath();
+
+  // The engine once created, else null.
+  MediaEngine* engine() const { return engine_.get(); }
+
+  QString URL() const override;
+  void setURL(const QString& url) override;
+  int playState() const override;
+  bool fullScreen() const override { return fullScreen_; }
+  void setFullScreen(bool on) override;
+  bool stretchToFit() const override;
+  void setStretchToFit(bool on) override;
+  void close() override;
+
+  void play() override;
+  void stop() override;
+  void pause() override;
+  double currentPosition() const override;
+  void setCurrentPosition(double seconds) override;
+  QString currentPositionString() const override;
+
+  int volume() const override;
+  void setVolume(int volume) override;
+  int balance() const override;
+  void setBalance(int balance) override;
+  int playCount() const override;
+  void setPlayCount(int count) override;
+  bool autoStart() const override;
+  void setAutoStart(bool autoStart) override;
+
+  QString getItemInfo(const QString& attribute) const override;
+  int bufferingProgress() const override;
+
+ private:
+  // Creates the engine on first use; false (and state 10 reported) when that fails.
+  bool ensureEngine();
+  void reportCannotOpen();
+  void reportState(int state);
+  template <typename Fn>
+  void post(Fn&& fn) {
+    QMetaObject::invokeMethod(&dispatcher_, std::forward<Fn>(fn), Qt::QueuedConnection);
+  }
+
+  const EngineOptions options_;
+  CreateEngineFunction create_ = nullptr;
+  QLibrary library_;
+  bool warned_ = false;
+  QObject dispatcher_;  // posted events; destroyed with the loader, which drops them
+  std::unique_ptr<MediaEngine> engine_;
+
+  // Kept until the engine exists.
+  QString url_;
+  int playState_ = kPlayUndefined;
+  int volume_ = 100;
+  int balance_ = 0;
+  int playCount_ = 1;
+  bool autoStart_ = true;
+  bool stretchToFit_ = false;
+  bool fullScreen_ = false;
+};
+
+}  // namespace quenvox

@@ -1,0 +1,679 @@
+// The libmpv engine. This module is loaded at run time (see EngineLoader) and is the only place
+// in the program that knows libmpv's API and its option and property names. It uses QtCore for
+// its event plumbing and nothing of the program's own code.
+#include <mpv/client.h>
+
+#include <QLoggingCategory>
+#include <QMetaObject>
+#include <QObject>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "playback/engine_address.h"
+#include "playback/media_engine.h"
+
+namespace quenvox {
+namespace {
+
+Q_LOGGING_CATEGORY(lcEngine, "quenvox.engine", QtInfoMsg)
+
+// Reply ids of our asynchronous requests: 0 for fire-and-forget requests, loads count up from 1.
+constexpr uint64_t kNoReply = 0;
+
+// Stream titles arrive as the station sent them: UTF-8 from most, GB18030 from some older
+// Chinese servers. Anything that is not valid UTF-8 is tried as GB18030 before giving up.
+QString decodeText(const char* raw) {
+  const QByteArrayView bytes(raw);
+  QStringDecoder utf8(QStringConverter::Utf8);
+  QString text = utf8.decode(bytes);
+  if (!utf8.hasError()) return text;
+  QStringDecoder gb18030("GB18030");
+  if (gb18030.isValid()) {
+    QString wide = gb18030.decode(bytes);
+    if (!gb18030.hasError()) return wide;
+  }
+  return text;
+}
+
+QString formatPosition(double seconds) {
+  const qint64 total = static_cast<qint64>(std::max(0.0, seconds));
+  const QChar zero(u'0');
+  const QString minSec =
+      QStringLiteral("%1:%2").arg((total / 60) % 60, 2, 10, zero).arg(total % 60, 2, 10, zero);
+  if (total < 3600) return minSec;
+  return QStringLiteral("%1:%2").arg(total / 3600).arg(minSec);
+}
+
+bool flagValue(const mpv_event_property& property) {
+  return property.format == MPV_FORMAT_FLAG && *static_cast<const int*>(property.data) != 0;
+}
+
+class MpvEngine final : public MediaEngine {
+ public:
+  explicit MpvEngine(const EngineOptions& options);
+  ~MpvEngine() override;
+
+  QString URL() const override { return url_; }
+  void setURL(const QString& url) override;
+  int playState() const override { return reportedState_; }
+  bool fullScreen() const override { return fullScreen_; }
+  void setFullScreen(bool on) override;
+  bool stretchToFit() const override { return stretchToFit_; }
+  void setStretchToFit(bool on) override;
+  void close() override;
+
+  void play() override;
+  void stop() override;
+  void pause() override;
+  double currentPosition() const override;
+  void setCurrentPosition(double seconds) override;
+  QString currentPositionString() const override;
+
+  int volume() const override;
+  void setVolume(int volume) override;
+  int balance() const override;
+  void setBalance(int balance) override;
+  int playCount() const override { return playCount_; }
+  void setPlayCount(int count) override;
+  bool autoStart() const override { return autoStart_; }
+  void setAutoStart(bool autoStart) override { autoStart_ = autoStart; }
+
+  QString getItemInfo(const QString& attribute) const override;
+  int bufferingProgress() const override { return bufferingProgress_; }
+
+ private:
+  struct ObservedProperty {
+    const char* name;
+    mpv_format format;
+    void (MpvEngine::*handler)(const mpv_event_property& property);
+  };
+  static const ObservedProperty kObservedProperties[];
+
+  static void onWakeup(void* context);
+  void drainEvents();
+  void handleEvent(const mpv_event& event);
+  void onCommandReply(const mpv_event& event);
+  void onStartFile(const mpv_event_start_file& start);
+  void onEndFile(const mpv_event_end_file& end);
+  void onPlaybackRestart();
+
+  void onPause(const mpv_event_property& property);
+  void onPausedForCache(const mpv_event_property& property);
+  void onBufferingState(const mpv_event_property& property);
+  void onSeekable(const mpv_event_property& property);
+  void onDuration(const mpv_event_property& property);
+  void onMetadata(const mpv_event_property& property);
+  void onMediaTitle(const mpv_event_property& property);
+
+  bool usable() const { return mpv_ != nullptr && !lost_; }
+  // True while mpv's current file is the one we last asked for.
+  bool ownsCurrentFile() const { return entryId_ > 0 && startedId_ == entryId_; }
+  void startLoad(bool reconnect);
+  void stopMpv();
+  void forgetItem();
+  void failOrRetry();
+  void scheduleReconnect();
+  void cancelReconnect();
+  void applyLoopCount();
+  void setPause(bool on);
+  void resumeState();
+
+  void setPlayState(int state);
+  void setOpenState(int state);
+  template <typename Fn>
+  void post(Fn&& fn) {
+    QMetaObject::invokeMethod(dispatcher_.get(), std::forward<Fn>(fn), Qt::QueuedConnection);
+  }
+
+  const EngineOptions options_;
+  mpv_handle* mpv_ = nullptr;
+  bool lost_ = false;  // mpv shut down under us; the engine only reports "could not open"
+
+  // Everything queued for the GUI thread runs through this object; deleting it with the engine
+  // drops whatever is still queued.
+  std::unique_ptr<QObject> dispatcher_ = std::make_unique<QObject>();
+  std::atomic<bool> drainQueued_{false};
+
+  QString url_;
+  // playState_ is where the engine is; reportedState_ is what playState() answers: the state of
+  // the last statusChange delivered, so that every handler sees the states one by one, in order.
+  int playState_ = kPlayUndefined;
+  int reportedState_ = kPlayUndefined;
+  int openState_ = kOpenUndefined;
+  bool autoStart_ = true;
+  bool fullScreen_ = false;
+  bool stretchToFit_ = false;
+  int playCount_ = 1;
+  int volume_ = 100;  // only answered when mpv is unusable
+  int balance_ = 0;   // likewise
+
+  // The load we are following: entryId_ is mpv's playlist entry (-1 while the loadfile reply is
+  // outstanding, 0 for none); replies to older loads are recognised by their serial.
+  uint64_t loadSerial_ = 0;
+  int64_t entryId_ = 0;
+  int64_t startedId_ = 0;   // the entry mpv last started
+  bool restarted_ = false;  // playback of the followed entry has begun
+  bool paused_ = false;
+  bool pausedForCache_ = false;
+
+  // What mpv told us about the item.
+  bool live_ = false;  // kept across reconnects: mpv drops `seekable` before reporting the end
+  bool seekable_ = false;
+  double duration_ = -1;
+  int bufferingProgress_ = 0;
+  QString icyTitle_;
+  QString icyName_;
+  QString mediaTitle_;
+
+  QTimer reconnectTimer_;
+  bool reconnecting_ = false;
+  int reconnectAttempt_ = 0;
+  int reconnectDelayMs_ = 0;
+};
+
+const MpvEngine::ObservedProperty MpvEngine::kObservedProperties[] = {
+    {"pause", MPV_FORMAT_FLAG, &MpvEngine::onPause},
+    {"paused-for-cache", MPV_FORMAT_FLAG, &MpvEngine::onPausedForCache},
+    {"cache-buffering-state", MPV_FORMAT_INT64, &MpvEngine::onBufferingState},
+    {"seekable", MPV_FORMAT_FLAG, &MpvEngine::onSeekable},
+    {"duration", MPV_FORMAT_DOUBLE, &MpvEngine::onDuration},
+    {"metadata", MPV_FORMAT_NODE, &MpvEngine::onMetadata},
+    {"media-title", MPV_FORMAT_STRING, &MpvEngine::onMediaTitle},
+};
+
+MpvEngine::MpvEngine(const EngineOptions& options) : options_(options) {
+  reconnectTimer_.setSingleShot(true);
+  QObject::connect(&reconnectTimer_, &QTimer::timeout, dispatcher_.get(),
+                   [this] { startLoad(true); });
+
+  mpv_ = mpv_create();
+  if (!mpv_) {
+    qWarning("Quenvox: the libmpv engine could not be created");
+    setPlayState(kPlayReady);
+    return;
+  }
+  QString vo = options.videoOutput;
+  if (vo.isEmpty()) vo = options.videoWindow ? QStringLiteral("gpu,x11") : QStringLiteral("null");
+  const QByteArray timeout = QByteArray::number(std::max(1, options.networkTimeoutSeconds));
+  const QByteArray voText = vo.toUtf8();
+  const QByteArray aoText = options.audioOutput.toUtf8();
+  const std::pair<const char*, const char*> settings[] = {
+      {"config", "no"},  // no user configuration files, scripts or key bindings
+      {"load-scripts", "no"},
+      {"osc", "no"},
+      {"input-default-bindings", "no"},
+      {"input-vo-keyboard", "no"},
+      {"terminal", "no"},
+      {"ytdl", "no"},
+      {"audio-display", "no"},  // cover art is not video
+      {"idle", "yes"},          // stay alive between items
+      {"keep-open", "no"},
+      {"force-window", "no"},
+      {"network-timeout", timeout.constData()},
+      {"video-unscaled", "yes"},  // stretchToFit starts off
+      {"vo", voText.constData()},
+  };
+  for (const auto& [name, value] : settings) {
+    if (mpv_set_option_string(mpv_, name, value) < 0) {
+      qCDebug(lcEngine) << "mpv rejected option" << name << value;
+    }
+  }
+  if (!aoText.isEmpty()) mpv_set_option_string(mpv_, "ao", aoText.constData());
+  if (options.videoWindow) {
+    int64_t wid = static_cast<int64_t>(options.videoWindow);
+    mpv_set_option(mpv_, "wid", MPV_FORMAT_INT64, &wid);
+  }
+  if (const int error = mpv_initialize(mpv_); error < 0) {
+    qWarning("Quenvox: the libmpv engine could not start: %s", mpv_error_string(error));
+    mpv_terminate_destroy(mpv_);
+    mpv_ = nullptr;
+    setPlayState(kPlayReady);
+    return;
+  }
+  for (size_t i = 0; i < std::size(kObservedProperties); ++i) {
+    mpv_observe_property(mpv_, i, kObservedProperties[i].name, kObservedProperties[i].format);
+  }
+  mpv_set_wakeup_callback(mpv_, &MpvEngine::onWakeup, this);
+}
+
+// Shutdown order: (1) stop the reconnect timer; (2) clear the wakeup callback: libmpv runs the
+// callback under the same lock, so once this returns no mpv thread is inside it or will post
+// another drain; (3) mpv_terminate_destroy stops playback and joins mpv's threads; (4) the
+// members go, among them the dispatcher, whose destruction discards drains and events still
+// queued for it, so nothing queued can reach the freed engine.
+MpvEngine::~MpvEngine() {
+  reconnectTimer_.stop();
+  if (mpv_) {
+    mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
+    mpv_terminate_destroy(mpv_);
+  }
+}
+
+// Runs on one of mpv's threads: only posts one drain to the GUI thread per burst of events.
+void MpvEngine::onWakeup(void* context) {
+  auto* self = static_cast<MpvEngine*>(context);
+  if (self->drainQueued_.exchange(true)) return;
+  QMetaObject::invokeMethod(
+      self->dispatcher_.get(), [self] { self->drainEvents(); }, Qt::QueuedConnection);
+}
+
+void MpvEngine::drainEvents() {
+  drainQueued_.store(false);
+  for (;;) {
+    const mpv_event* event = mpv_wait_event(mpv_, 0);
+    if (event->event_id == MPV_EVENT_NONE) break;
+    handleEvent(*event);
+  }
+}
+
+void MpvEngine::handleEvent(const mpv_event& event) {
+  switch (event.event_id) {
+    case MPV_EVENT_PROPERTY_CHANGE:
+      if (event.reply_userdata < std::size(kObservedProperties)) {
+        const auto handler = kObservedProperties[event.reply_userdata].handler;
+        (this->*handler)(*static_cast<const mpv_event_property*>(event.data));
+      }
+      break;
+    case MPV_EVENT_COMMAND_REPLY:
+      onCommandReply(event);
+      break;
+    case MPV_EVENT_START_FILE:
+      onStartFile(*static_cast<const mpv_event_start_file*>(event.data));
+      break;
+    case MPV_EVENT_FILE_LOADED:
+      if (ownsCurrentFile()) setOpenState(kOpenMediaOpen);
+      break;
+    case MPV_EVENT_PLAYBACK_RESTART:
+      onPlaybackRestart();
+      break;
+    case MPV_EVENT_END_FILE:
+      onEndFile(*static_cast<const mpv_event_end_file*>(event.data));
+      break;
+    case MPV_EVENT_SHUTDOWN:
+      lost_ = true;
+      cancelReconnect();
+      entryId_ = 0;
+      setPlayState(kPlayReady);
+      break;
+    default:
+      break;
+  }
+}
+
+void MpvEngine::onCommandReply(const mpv_event& event) {
+  if (event.reply_userdata == kNoReply) {
+    if (event.error < 0)
+      qCDebug(lcEngine) << "mpv request failed:" << mpv_error_string(event.error);
+    return;
+  }
+  if (event.reply_userdata != loadSerial_ || entryId_ != -1) return;  // an abandoned load
+  entryId_ = 0;
+  if (event.error >= 0) {
+    const mpv_node& result = static_cast<const mpv_event_command*>(event.data)->result;
+    if (result.format == MPV_FORMAT_NODE_MAP) {
+      for (int i = 0; i < result.u.list->num; ++i) {
+        if (qstrcmp(result.u.list->keys[i], "playlist_entry_id") == 0 &&
+            result.u.list->values[i].format == MPV_FORMAT_INT64) {
+          entryId_ = result.u.list->values[i].u.int64;
+        }
+      }
+    }
+  }
+  if (entryId_ <= 0) {
+    qCDebug(lcEngine) << "mpv refused to load" << url_ << mpv_error_string(event.error);
+    entryId_ = 0;
+    failOrRetry();
+  }
+}
+
+void MpvEngine::onStartFile(const mpv_event_start_file& start) {
+  startedId_ = start.playlist_entry_id;
+  if (!ownsCurrentFile()) return;
+  restarted_ = false;
+  if (classifyAddress(url_) == AddressKind::Network) setOpenState(kOpenMediaConnecting);
+  setOpenState(kOpenMediaOpening);
+}
+
+void MpvEngine::onPlaybackRestart() {
+  if (!ownsCurrentFile()) return;
+  restarted_ = true;
+  if (reconnecting_) {
+    reconnecting_ = false;
+    reconnectAttempt_ = 0;
+  }
+  resumeState();
+}
+
+// The state of a loaded item that is not paused by the user.
+void MpvEngine::resumeState() {
+  if (paused_) {
+    setPlayState(kPlayPaused);
+  } else if (!restarted_) {
+    setPlayState(reconnecting_ ? kPlayReconnecting : kPlayTransitioning);
+  } else {
+    setPlayState(pausedForCache_ ? kPlayBuffering : kPlayPlaying);
+  }
+}
+
+void MpvEngine::onEndFile(const mpv_event_end_file& end) {
+  if (end.playlist_entry_id == startedId_) startedId_ = 0;
+  if (end.playlist_entry_id != entryId_ || entryId_ <= 0) return;
+  switch (end.reason) {
+    case MPV_END_FILE_REASON_REDIRECT:
+      // A playlist (e.g. a .pls behind a station's address) was expanded: follow its first entry.
+      entryId_ = end.playlist_insert_num_entries > 0 ? end.playlist_insert_id : 0;
+      if (entryId_ == 0) failOrRetry();
+      return;
+    case MPV_END_FILE_REASON_EOF:
+    case MPV_END_FILE_REASON_ERROR: {
+      const bool wasPlaying = restarted_;
+      entryId_ = 0;
+      restarted_ = false;
+      if (end.reason == MPV_END_FILE_REASON_ERROR) {
+        qCDebug(lcEngine) << "mpv could not play" << url_ << mpv_error_string(end.error);
+      }
+      if (reconnecting_) {
+        scheduleReconnect();
+      } else if (live_ && wasPlaying && options_.reconnectAttempts > 0) {
+        // A live stream does not end: the connection dropped. Reopen it.
+        reconnecting_ = true;
+        reconnectAttempt_ = 0;
+        reconnectDelayMs_ = std::max(0, options_.reconnectFirstDelayMs);
+        setPlayState(kPlayReconnecting);
+        scheduleReconnect();
+      } else {
+        setPlayState(end.reason == MPV_END_FILE_REASON_EOF ? kPlayMediaEnded : kPlayReady);
+      }
+      return;
+    }
+    default:  // stopped by something other than us, or mpv is quitting
+      entryId_ = 0;
+      setPlayState(kPlayStopped);
+      return;
+  }
+}
+
+void MpvEngine::failOrRetry() {
+  if (reconnecting_) {
+    scheduleReconnect();
+  } else {
+    setPlayState(kPlayReady);
+  }
+}
+
+void MpvEngine::scheduleReconnect() {
+  if (reconnectAttempt_ >= options_.reconnectAttempts) {
+    qCDebug(lcEngine) << "giving up on" << url_ << "after" << reconnectAttempt_ << "attempts";
+    reconnecting_ = false;
+    setPlayState(kPlayReady);
+    return;
+  }
+  ++reconnectAttempt_;
+  reconnectTimer_.start(reconnectDelayMs_);
+  reconnectDelayMs_ = std::min(reconnectDelayMs_ * 2, std::max(0, options_.reconnectMaxDelayMs));
+}
+
+void MpvEngine::cancelReconnect() {
+  reconnectTimer_.stop();
+  reconnecting_ = false;
+  reconnectAttempt_ = 0;
+}
+
+void MpvEngine::onPause(const mpv_event_property& property) {
+  paused_ = flagValue(property);
+  if (entryId_ != 0 && !reconnecting_) resumeState();
+}
+
+void MpvEngine::onPausedForCache(const mpv_event_property& property) {
+  pausedForCache_ = flagValue(property);
+  if (ownsCurrentFile() && !reconnecting_) resumeState();
+}
+
+void MpvEngine::onBufferingState(const mpv_event_property& property) {
+  bufferingProgress_ = property.format == MPV_FORMAT_INT64
+                           ? static_cast<int>(std::clamp<int64_t>(
+                                 *static_cast<const int64_t*>(property.data), 0, 100))
+                           : 0;
+}
+
+void MpvEngine::onSeekable(const mpv_event_property& property) {
+  if (property.format != MPV_FORMAT_FLAG) {
+    seekable_ = false;
+    return;
+  }
+  seekable_ = flagValue(property);
+  if (ownsCurrentFile()) live_ = !seekable_;
+}
+
+void MpvEngine::onDuration(const mpv_event_property& property) {
+  duration_ =
+      property.format == MPV_FORMAT_DOUBLE ? *static_cast<const double*>(property.data) : -1;
+}
+
+void MpvEngine::onMetadata(const mpv_event_property& property) {
+  icyTitle_.clear();
+  icyName_.clear();
+  if (property.format != MPV_FORMAT_NODE) return;
+  const auto* node = static_cast<const mpv_node*>(property.data);
+  if (node->format != MPV_FORMAT_NODE_MAP) return;
+  const mpv_node_list* map = node->u.list;
+  for (int i = 0; i < map->num; ++i) {
+    if (map->values[i].format != MPV_FORMAT_STRING) continue;
+    const QLatin1String key(map->keys[i]);
+    if (key.compare(QLatin1String("icy-title"), Qt::CaseInsensitive) == 0) {
+      icyTitle_ = decodeText(map->values[i].u.string);
+    } else if (key.compare(QLatin1String("icy-name"), Qt::CaseInsensitive) == 0) {
+      icyName_ = decodeText(map->values[i].u.string);
+    }
+  }
+}
+
+void MpvEngine::onMediaTitle(const mpv_event_property& property) {
+  mediaTitle_ = property.format == MPV_FORMAT_STRING
+                    ? decodeText(*static_cast<const char* const*>(property.data))
+                    : QString();
+}
+
+void MpvEngine::setURL(const QString& url) {
+  url_ = url;
+  if (autoStart_) {
+    startLoad(false);
+  } else if (entryId_ != 0 || reconnecting_) {
+    stop();
+  }
+}
+
+void MpvEngine::play() {
+  if (usable() && entryId_ != 0) {
+    if (paused_) setPause(false);
+    return;  // already loading or playing; a paused item resumes
+  }
+  if (reconnecting_) return;
+  startLoad(false);
+}
+
+void MpvEngine::startLoad(bool reconnect) {
+  if (!reconnect) {
+    cancelReconnect();
+    forgetItem();
+    setPlayState(kPlayTransitioning);
+  }
+  if (!usable() || !isPlayableAddress(url_)) {
+    cancelReconnect();
+    if (entryId_ != 0) stopMpv();
+    if (usable()) qCDebug(lcEngine) << "refused address" << url_;
+    setPlayState(kPlayReady);
+    return;
+  }
+  setOpenState(kOpenMediaLocating);
+  applyLoopCount();  // mpv counts loop-file down as it loops: every load starts afresh
+  setPause(false);
+  const QByteArray address = url_.toUtf8();
+  const char* args[] = {"loadfile", address.constData(), "replace", nullptr};
+  entryId_ = -1;
+  restarted_ = false;
+  mpv_command_async(mpv_, ++loadSerial_, args);
+}
+
+// Stops mpv's current file without following it any further.
+void MpvEngine::stopMpv() {
+  ++loadSerial_;  // a reply still on its way belongs to an abandoned load
+  entryId_ = 0;
+  restarted_ = false;
+  if (!usable()) return;
+  const char* args[] = {"stop", nullptr};
+  mpv_command_async(mpv_, kNoReply, args);
+}
+
+void MpvEngine::forgetItem() {
+  live_ = false;
+  seekable_ = false;
+  duration_ = -1;
+  bufferingProgress_ = 0;
+  icyTitle_.clear();
+  icyName_.clear();
+  mediaTitle_.clear();
+}
+
+void MpvEngine::stop() {
+  cancelReconnect();
+  stopMpv();
+  if (usable()) setPlayState(kPlayStopped);
+}
+
+void MpvEngine::pause() {
+  if (usable() && entryId_ != 0) setPause(true);
+}
+
+// The play state follows mpv's `pause` property when it reports the change.
+void MpvEngine::setPause(bool on) {
+  int flag = on ? 1 : 0;
+  mpv_set_property_async(mpv_, kNoReply, "pause", MPV_FORMAT_FLAG, &flag);
+}
+
+void MpvEngine::close() {
+  stop();
+  url_.clear();
+  forgetItem();
+}
+
+double MpvEngine::currentPosition() const {
+  double seconds = 0;
+  if (!usable() || mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0) return 0;
+  return seconds;
+}
+
+void MpvEngine::setCurrentPosition(double seconds) {
+  if (!usable() || entryId_ == 0) return;
+  const QByteArray target = QByteArray::number(std::max(0.0, seconds), 'f', 3);
+  const char* args[] = {"seek", target.constData(), "absolute", nullptr};
+  mpv_command_async(mpv_, kNoReply, args);
+}
+
+QString MpvEngine::currentPositionString() const {
+  double seconds = 0;
+  if (!usable() || mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0) return {};
+  return formatPosition(seconds);
+}
+
+// Volume and balance are set and read synchronously: a read right after a write must see it.
+int MpvEngine::volume() const {
+  double value = 0;
+  if (!usable() || mpv_get_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &value) < 0) return volume_;
+  return static_cast<int>(std::lround(value));
+}
+
+void MpvEngine::setVolume(int volume) {
+  volume_ = std::clamp(volume, 0, 100);
+  if (!usable()) return;
+  double value = volume_;
+  mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &value);
+}
+
+int MpvEngine::balance() const {
+  if (!usable()) return balance_;
+  char* filters = mpv_get_property_string(mpv_, "af");
+  if (!filters) return balance_;
+  static const QRegularExpression kBalance(QStringLiteral("balance_out=(-?[0-9.]+)"));
+  const QRegularExpressionMatch match = kBalance.match(QString::fromUtf8(filters));
+  mpv_free(filters);
+  return match.hasMatch() ? static_cast<int>(std::lround(match.captured(1).toDouble() * 100)) : 0;
+}
+
+// The balance is a stereotools filter (mpv converts mono sources to stereo in front of it).
+void MpvEngine::setBalance(int balance) {
+  balance_ = std::clamp(balance, -100, 100);
+  if (!usable()) return;
+  const QByteArray filters = balance_ == 0 ? QByteArray()
+                                           : "@bal:lavfi=[stereotools=balance_out=" +
+                                                 QByteArray::number(balance_ / 100.0, 'g', 3) + "]";
+  if (const int error = mpv_set_property_string(mpv_, "af", filters.constData()); error < 0) {
+    qCDebug(lcEngine) << "mpv rejected the balance filter:" << mpv_error_string(error);
+  }
+}
+
+void MpvEngine::setPlayCount(int count) {
+  playCount_ = std::max(1, count);
+  applyLoopCount();
+}
+
+void MpvEngine::applyLoopCount() {
+  if (!usable()) return;
+  const QByteArray loops = playCount_ <= 1 ? QByteArray("no") : QByteArray::number(playCount_ - 1);
+  const char* text = loops.constData();
+  mpv_set_property_async(mpv_, kNoReply, "loop-file", MPV_FORMAT_STRING, &text);
+}
+
+void MpvEngine::setStretchToFit(bool on) {
+  stretchToFit_ = on;
+  if (!usable()) return;
+  int unscaled = on ? 0 : 1;
+  mpv_set_property_async(mpv_, kNoReply, "video-unscaled", MPV_FORMAT_FLAG, &unscaled);
+}
+
+void MpvEngine::setFullScreen(bool on) {
+  if (on == fullScreen_) return;
+  fullScreen_ = on;
+  post([this, on] { raiseFullScreenChange(on); });
+}
+
+QString MpvEngine::getItemInfo(const QString& attribute) const {
+  if (attribute.compare(u"Duration", Qt::CaseInsensitive) == 0) {
+    if (!seekable_ || duration_ < 0) return {};
+    return QString::number(duration_, 'f', 3);
+  }
+  if (attribute.compare(u"Title", Qt::CaseInsensitive) == 0) {
+    return icyTitle_.isEmpty() ? mediaTitle_ : icyTitle_;
+  }
+  if (attribute.compare(u"Name", Qt::CaseInsensitive) == 0) return icyName_;
+  return {};
+}
+
+void MpvEngine::setPlayState(int state) {
+  if (state == playState_) return;
+  playState_ = state;
+  post([this, state] {
+    reportedState_ = state;
+    raiseStatusChange();
+  });
+}
+
+void MpvEngine::setOpenState(int state) {
+  if (state == openState_) return;
+  openState_ = state;
+  post([this, state] { raiseOpenStateChange(state); });
+}
+
+}  // namespace
+}  // namespace quenvox
+
+extern "C" Q_DECL_EXPORT quenvox::MediaEngine* QuenvoxCreateEngine(
+    const quenvox::EngineOptions& options) {
+  return new quenvox::MpvEngine(options);
+}

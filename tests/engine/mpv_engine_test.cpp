@@ -1,0 +1,406 @@
+// The libmpv engine against real media served on the loopback interface, with null outputs.
+#include <QDir>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <clocale>
+
+#include "engine_harness.h"
+
+namespace quenvox::test {
+namespace {
+
+using States = std::vector<int>;
+
+class MpvEngineTest : public EngineTestBase {
+ protected:
+  void SetUp() override {
+    EngineTestBase::SetUp();
+    startEngine(testEngineOptions());
+  }
+
+  void startEngine(const EngineOptions& options) {
+    engine_.reset(QuenvoxCreateEngine(options));
+    log_.clear();
+    log_.attach(*engine_);
+  }
+
+  // Plays `address` until it has ended, and tells whether playback jumped back to the start.
+  bool playsToEndWrapping(int deadlineMs = 40000) {
+    bool wrapped = false;
+    double highest = 0;
+    const bool ended = waitFor(
+        [&] {
+          const double position = engine_->currentPosition();
+          highest = std::max(highest, position);
+          if (highest > 2.0 && position < 1.0) wrapped = true;
+          return engine_->playState() == kPlayMediaEnded;
+        },
+        deadlineMs);
+    EXPECT_TRUE(ended);
+    return wrapped;
+  }
+
+  int connectionsTo(const QString& path) {
+    return server().getJson(QStringLiteral("/_stats"))[QLatin1String("connections")][path].toInt();
+  }
+
+  std::unique_ptr<MediaEngine> engine_;
+  EngineEventLog log_;
+};
+
+TEST_F(MpvEngineTest, FilePlaysToItsEndWithPostedEvents) {
+  engine_->setURL(url("/media/short.mp3"));  // autoStart is on by default
+  EXPECT_TRUE(log_.states.empty()) << "events are posted, never raised inside a call";
+  EXPECT_EQ(engine_->playState(), kPlayUndefined) << "the state follows the events";
+
+  ASSERT_TRUE(reaches(*engine_, kPlayPlaying));
+  ASSERT_TRUE(waitFor([&] { return engine_->currentPosition() > 1.0; }));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^00:0[1-3]$"))
+                  .match(engine_->currentPositionString())
+                  .hasMatch())
+      << engine_->currentPositionString().toStdString();
+  EXPECT_NEAR(engine_->getItemInfo(QStringLiteral("Duration")).toDouble(), 3.0, 0.15);
+  EXPECT_EQ(engine_->getItemInfo(QStringLiteral("Title")), QStringLiteral("short.mp3"));
+
+  ASSERT_TRUE(reaches(*engine_, kPlayMediaEnded));
+  EXPECT_EQ(log_.states, (States{kPlayTransitioning, kPlayPlaying, kPlayMediaEnded}));
+  EXPECT_EQ(log_.openStates,
+            (States{kOpenMediaLocating, kOpenMediaConnecting, kOpenMediaOpening, kOpenMediaOpen}));
+  EXPECT_EQ(engine_->currentPositionString(), QString());
+  EXPECT_EQ(engine_->URL(), url("/media/short.mp3"));
+}
+
+TEST_F(MpvEngineTest, SeekLandsAndPauseHoldsThePosition) {
+  engine_->setURL(url("/media/tone.mp3"));
+  ASSERT_TRUE(reaches(*engine_, kPlayPlaying));
+
+  engine_->setCurrentPosition(7.0);
+  ASSERT_TRUE(waitFor([&] { return engine_->currentPosition() >= 7.0; }));
+  EXPECT_LT(engine_->currentPosition(), 9.5);
+
+  engine_->pause();
+  ASSERT_TRUE(reaches(*engine_, kPlayPaused));
+  const double held = engine_->currentPosition();
+  QTest::qWait(400);
+  EXPECT_NEAR(engine_->currentPosition(), held, 0.05);
+
+  engine_->play();
+  ASSERT_TRUE(reaches(*engine_, kPlayPlaying));
+  EXPECT_TRUE(waitFor([&] { return engine_->currentPosition() > held + 0.3; }));
+  EXPECT_FALSE(log_.saw(kPlayMediaEnded));
+}
+
+// libmpv counts its loop option down while looping, so every load must set it again.
+TEST_F(MpvEngineTest, PlayCountRepeatsEveryLoad) {
+  engine_->setPlayCount(2);
+  engine_->setURL(url("/media/short.mp3"));
+  EXPECT_TRUE(playsToEndWrapping());
+  engine_->play();
+  EXPECT_TRUE(playsToEndWrapping());
+  EXPECT_EQ(log_.count(kPlayMediaEnded), 2u);
+  EXPECT_EQ(engine_->playCount(), 2);
+}
+
+TEST_F(MpvEngineTest, PlayCountChangesWhilePlaying) {
+  engine_->setURL(url("/media/short.mp3"));
+  ASSERT_TRUE(reaches(*engine_, kPlayPlaying));
+  engine_->setPlayCount(999);
+
+  double highest = 0;
+  EXPECT_TRUE(waitFor([&] {
+    const double position = engine_->currentPosition();
+    highest = std::max(highest, position);
+    return highest > 2.0 && position < 1.0;
+  }));
+  EXPECT_FALSE(log_.saw(kPlayMediaEnded));
+
+  engine_->setPlayCount(1);
+  EXPECT_TRUE(reaches(*engine_, kPlayMediaEnded));
+}
+
+struct ItemCase {
+  const char* name;
+  const char* path;
+  double duration;  // < 0: live, no duration
+  const char* title;
+  const char* stationName;
+};
+
+class MpvEngineItemTest : public MpvEngineTest, public ::testing::WithParamInterface<ItemCase> {};
+
+TEST_P(MpvEngineItemTest, ReportsDurationTitleAndName) {
+  const ItemCase& item = GetParam();
+  engine_->setURL(url(QString::fromUtf8(item.path)));
+  ASSERT_TRUE(reaches(*engine_, kPlayPlaying));
+  ASSERT_TRUE(waitFor([&] { return engine_->currentPosition() > 1.0; }));
+
+  const QString title = QString::fromUtf8(item.title);
+  if (!title.isEmpty()) {
+    EXPECT_TRUE(waitFor([&] { return engine_->getItemInfo(QStringLiteral("Title")) == title; }))
+        << engine_->getItemInfo(QStringLiteral("Title")).toStdString();
+  }
+  EXPECT_EQ(engine_->getItemInfo(QStringLiteral("Name")), QString::fromUtf8(item.stationName));
+  if (item.duration < 0) {
+    EXPECT_EQ(engine_->getItemInfo(QStringLiteral("Duration")), QString());
+  } else {
+    EXPECT_NEAR(engine_->getItemInfo(QStringLiteral("Duration")).toDouble(), item.duration, 0.15);
+  }
+  EXPECT_EQ(log_.states, (States{kPlayTransitioning, kPlayPlaying}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, MpvEngineItemTest,
+    ::testing::Values(ItemCase{"FileOverHttp", "/media/short.mp3", 3.0, "short.mp3", ""},
+                      ItemCase{"HlsVod", "/hls/index.m3u8", 6.0, "", ""},
+                      ItemCase{"HlsLive", "/hls-live/index.m3u8", -1, "", ""},
+                      ItemCase{"IcyUtf8", "/stream.mp3?title=Caf%C3%A9%20del%20Mar", -1,
+                               "Café del Mar", "Quenvox Test Radio"},
+                      ItemCase{"IcyGb18030",
+                               "/stream.mp3?titlegbk=1&title=%E4%BD%A0%E5%A5%BD%E4%B8%96%E7%95%8C",
+                               -1, "你好世界", "Quenvox Test Radio"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+enum class Where { Server, ClosedPort, Local };
+struct BadCase {
+  const char* name;
+  Where where;
+  const char* address;
+};
+
+class MpvEngineBadAddressTest : public MpvEngineTest,
+                                public ::testing::WithParamInterface<BadCase> {
+ protected:
+  QString address() const {
+    const BadCase& bad = GetParam();
+    switch (bad.where) {
+      case Where::Server:
+        return url(QString::fromUtf8(bad.address));
+      case Where::ClosedPort:
+        return QStringLiteral("http://127.0.0.1:%1%2")
+            .arg(LoopbackServer::closedPort())
+            .arg(QString::fromUtf8(bad.address));
+      case Where::Local:
+        break;
+    }
+    return QString::fromUtf8(bad.address);
+  }
+};
+
+// mpv tries these and fails within the network timeout.
+using MpvEngineUnreachableTest = MpvEngineBadAddressTest;
+
+TEST_P(MpvEngineUnreachableTest, EndsInCannotOpen) {
+  engine_->setURL(address());
+  ASSERT_TRUE(reaches(*engine_, kPlayReady));
+  ASSERT_TRUE(waitFor([&] { return log_.states.size() >= 2; }));
+  EXPECT_EQ(log_.states, (States{kPlayTransitioning, kPlayReady}));
+  EXPECT_EQ(log_.openStates.front(), kOpenMediaLocating);
+  EXPECT_EQ(engine_->getItemInfo(QStringLiteral("Duration")), QString());
+
+  // Failing again is reported again.
+  log_.clear();
+  engine_->play();
+  ASSERT_TRUE(waitFor([&] { return log_.states.size() >= 2; }));
+  EXPECT_EQ(log_.states, (States{kPlayTransitioning, kPlayReady}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, MpvEngineUnreachableTest,
+                         ::testing::Values(BadCase{"RefusedPort", Where::ClosedPort, "/a.mp3"},
+                                           BadCase{"NotFound", Where::Server, "/404"},
+                                           BadCase{"HtmlPage", Where::Server, "/html"},
+                                           BadCase{"NoAnswer", Where::Server, "/hang"},
+                                           BadCase{"ClosedAtOnce", Where::Server, "/close"},
+                                           BadCase{"MissingFile", Where::Local,
+                                                   "/nonexistent/quenvox/a.mp3"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// These never reach mpv: no open state is reported at all.
+using MpvEngineRefusedTest = MpvEngineBadAddressTest;
+
+TEST_P(MpvEngineRefusedTest, IsRefusedWithoutOpening) {
+  engine_->setURL(address());
+  ASSERT_TRUE(waitFor([&] { return log_.states.size() >= 2; }));
+  QTest::qWait(100);
+  EXPECT_EQ(log_.states, (States{kPlayTransitioning, kPlayReady}));
+  EXPECT_TRUE(log_.openStates.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, MpvEngineRefusedTest,
+                         ::testing::Values(BadCase{"Lavfi", Where::Local, "lavfi://sine"},
+                                           BadCase{"LavfiUpperCase", Where::Local, "LAVFI://sine"},
+                                           BadCase{"AvDevice", Where::Local, "av://lavfi:sine"},
+                                           BadCase{"Memory", Where::Local, "memory://abcdef"},
+                                           BadCase{"FileUrl", Where::Local,
+                                                   "file:///usr/share/sounds/a.mp3"},
+                                           BadCase{"Relative", Where::Local, "media/short.mp3"},
+                                           BadCase{"Empty", Where::Local, ""},
+                                           BadCase{"Directory", Where::Local, "/tmp"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MpvEngineTest, ReplacingAPlayingStreamDoesNotReportAStop) {
+  engine_->setURL(url("/stream.mp3"));
+  ASSERT_TRUE(reaches(*engine_, kPlayPlaying));
+  log_.clear();
+
+  engine_->setURL(url("/media/short.mp3"));
+  ASSERT_TRUE(reaches(*engine_, kPlayMediaEnded));
+  EXPECT_EQ(log_.states, (States{kPlayTransitioning, kPlayPlaying, kPlayMediaEnded}));
+}
+
+TEST_F(MpvEngineTest, HandlerMayStopFromAStatusEvent) {
+  std::vector<size_t> sizesAroundStop;
+  engine_->setEvents({.openStateChange = {},
+                      .statusChange =
+                          [&] {
+                            log_.states.push_back(engine_->playState());
+                            if (engine_->playState() != kPlayMediaEnded) return;
+                            const size_t before = log_.states.size();
+                            engine_->stop();  // mpv is already idle here
+                            sizesAroundStop = {before, log_.states.size()};
+                          },
+                      .fullScreenChange = {}});
+  engine_->setURL(url("/media/short.mp3"));
+  ASSERT_TRUE(reaches(*engine_, kPlayStopped));
+  ASSERT_TRUE(waitFor([&] { return log_.states.size() >= 4; }));
+  EXPECT_EQ(log_.states, (States{kPlayTransitioning, kPlayPlaying, kPlayMediaEnded, kPlayStopped}));
+  ASSERT_EQ(sizesAroundStop.size(), 2u);
+  EXPECT_EQ(sizesAroundStop[0], sizesAroundStop[1]) << "stop() raised an event synchronously";
+
+  engine_->close();
+  EXPECT_EQ(engine_->URL(), QString());
+  EXPECT_EQ(engine_->currentPositionString(), QString());
+  EXPECT_EQ(engine_->playState(), kPlayStopped);
+}
+
+TEST_F(MpvEngineTest, StopAndPlayRestartAStream) {
+  engine_->setURL(url("/stream.mp3"));
+  ASSERT_TRUE(reaches(*engine_, kPlayPlaying));
+  engine_->stop();
+  ASSERT_TRUE(reaches(*engine_, kPlayStopped));
+  EXPECT_EQ(engine_->currentPositionString(), QString());
+  engine_->play();
+  ASSERT_TRUE(reaches(*engine_, kPlayPlaying));
+  EXPECT_EQ(log_.states, (States{kPlayTransitioning, kPlayPlaying, kPlayStopped, kPlayTransitioning,
+                                 kPlayPlaying}));
+  EXPECT_EQ(connectionsTo(QStringLiteral("/stream.mp3")), 2);
+}
+
+// A mono file played from a local path: the balance filter must take it and keep it playing.
+TEST_F(MpvEngineTest, VolumeAndBalanceReachMpv) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("mono.mp3"));
+  ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
+                              {"-loglevel", "error", "-nostdin", "-f", "lavfi", "-i",
+                               "sine=frequency=440:duration=8", "-ac", "1", "-b:a", "64k", file}),
+            0);
+
+  engine_->setVolume(35);
+  EXPECT_EQ(engine_->volume(), 35);
+  engine_->setURL(file);
+  ASSERT_TRUE(reaches(*engine_, kPlayPlaying));
+
+  for (int balance : {-100, 50, 100, 0}) {
+    engine_->setBalance(balance);
+    EXPECT_EQ(engine_->balance(), balance);
+  }
+  engine_->setBalance(-30);
+  const double before = engine_->currentPosition();
+  EXPECT_TRUE(waitFor([&] { return engine_->currentPosition() > before + 0.5; }));
+  EXPECT_EQ(engine_->playState(), kPlayPlaying);
+  EXPECT_EQ(engine_->balance(), -30);
+
+  engine_->setVolume(150);
+  EXPECT_EQ(engine_->volume(), 100);
+  engine_->setVolume(-5);
+  EXPECT_EQ(engine_->volume(), 0);
+  EXPECT_EQ(log_.states, (States{kPlayTransitioning, kPlayPlaying}));
+}
+
+class MpvEngineReconnectTest : public MpvEngineTest {
+ protected:
+  // Plays the dropping stream until its connection has gone once.
+  void playUntilDropped() {
+    engine_->setURL(url("/drop.mp3?after=2"));
+    ASSERT_TRUE(reaches(*engine_, kPlayPlaying));
+    ASSERT_TRUE(waitFor([&] { return log_.saw(kPlayReconnecting); }));
+  }
+};
+
+TEST_F(MpvEngineReconnectTest, DroppedStreamIsReopened) {
+  playUntilDropped();
+  ASSERT_TRUE(waitFor([&] {
+    const auto dropped = std::ranges::find(log_.states, kPlayReconnecting);
+    return std::find(dropped, log_.states.end(), kPlayPlaying) != log_.states.end();
+  }));
+  EXPECT_GE(connectionsTo(QStringLiteral("/drop.mp3")), 2);
+  EXPECT_FALSE(log_.saw(kPlayMediaEnded));
+  EXPECT_FALSE(log_.saw(kPlayReady));
+}
+
+TEST_F(MpvEngineReconnectTest, GivesUpWhenTheAttemptsAreUsedUp) {
+  EngineOptions options = testEngineOptions();
+  options.reconnectAttempts = 2;
+  options.reconnectFirstDelayMs = 100;
+  startEngine(options);
+  engine_->setURL(url("/drop.mp3?after=2"));
+  ASSERT_TRUE(reaches(*engine_, kPlayPlaying));
+  ASSERT_TRUE(server().control(QStringLiteral("/drop.mp3"), QStringLiteral("404")));
+
+  ASSERT_TRUE(reaches(*engine_, kPlayReady, 40000));
+  EXPECT_EQ(log_.states, (States{kPlayTransitioning, kPlayPlaying, kPlayReconnecting, kPlayReady}));
+  EXPECT_EQ(connectionsTo(QStringLiteral("/drop.mp3")), 3);
+}
+
+TEST_F(MpvEngineReconnectTest, StopCancelsReconnecting) {
+  EngineOptions options = testEngineOptions();
+  options.reconnectFirstDelayMs = 1500;
+  startEngine(options);
+  playUntilDropped();
+  const int connections = connectionsTo(QStringLiteral("/drop.mp3"));
+  engine_->stop();
+  QTest::qWait(2500);  // past the first reconnect delay
+  EXPECT_EQ(engine_->playState(), kPlayStopped);
+  EXPECT_EQ(connectionsTo(QStringLiteral("/drop.mp3")), connections);
+}
+
+// LC_NUMERIC other than "C" makes libmpv refuse to start: the engine survives as "cannot open".
+TEST(MpvEngineStartTest, FailedStartReportsCannotOpen) {
+  ASSERT_NE(std::setlocale(LC_NUMERIC, "C.UTF-8"), nullptr);
+  std::unique_ptr<MediaEngine> engine(QuenvoxCreateEngine(testEngineOptions()));
+  std::setlocale(LC_NUMERIC, "C");
+  EngineEventLog log;
+  log.attach(*engine);
+  ASSERT_TRUE(waitFor([&] { return log.states.size() == 1; }));
+  EXPECT_EQ(engine->playState(), kPlayReady);
+
+  engine->setVolume(40);
+  EXPECT_EQ(engine->volume(), 40);
+  engine->setURL(QStringLiteral("http://127.0.0.1:1/a.mp3"));
+  ASSERT_TRUE(waitFor([&] { return log.states.size() == 3; }));
+  EXPECT_EQ(log.states, (States{kPlayReady, kPlayTransitioning, kPlayReady}));
+  engine->stop();
+  engine->pause();
+  EXPECT_EQ(engine->currentPositionString(), QString());
+}
+
+TEST(MpvEngineWindowTest, FullScreenIsAFlagWithAPostedEvent) {
+  std::unique_ptr<MediaEngine> engine(QuenvoxCreateEngine(testEngineOptions()));
+  EngineEventLog log;
+  log.attach(*engine);
+  engine->setFullScreen(true);
+  engine->setFullScreen(true);
+  EXPECT_TRUE(engine->fullScreen());
+  EXPECT_TRUE(log.fullScreens.empty());
+  engine->setFullScreen(false);
+  ASSERT_TRUE(waitFor([&] { return log.fullScreens.size() == 2; }));
+  EXPECT_EQ(log.fullScreens, (std::vector<bool>{true, false}));
+
+  engine->setStretchToFit(true);
+  EXPECT_TRUE(engine->stretchToFit());
+}
+
+}  // namespace
+}  // namespace quenvox::test

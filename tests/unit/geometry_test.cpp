@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "shell/docking.h"
+
+namespace quenvox {
+namespace {
+
+TEST(SnapToScreenEdgesTest, SnapsEachEdgeWithinTheDistance) {
+  const QSize screen(1024, 768);
+  struct Case {
+    QPoint from;
+    int distance;
+    QPoint to;
+  };
+  const Case cases[] = {
+      {{100, 7}, 0, {100, 0}},
+      {{100, 11}, 0, {100, 11}},
+      {{100, -3}, 0, {100, -3}},
+      {{5, 100}, 0, {0, 100}},
+      {{0, 100}, 0, {0, 100}},
+      {{100, 448}, 0, {100, 458}},
+      {{100, 478}, 0, {100, 458}},
+      {{100, 447}, 0, {100, 447}},
+      {{100, 479}, 0, {100, 479}},
+      {{630, 100}, 0, {640, 100}},
+      {{640, 100}, 0, {640, 100}},
+      {{629, 100}, 0, {629, 100}},
+      {{641, 100}, 0, {641, 100}},
+      {{5, 7}, 0, {0, 0}},
+      // snapping switched off keeps a distance of 1
+      {{100, 1}, 1, {100, 0}},
+      {{100, 457}, 1, {100, 458}},
+      {{100, 487}, 1, {100, 458}},
+      {{100, 456}, 1, {100, 456}},
+      {{100, 488}, 1, {100, 488}},
+      {{100, 2}, 1, {100, 2}},
+      {{100, 25}, 25, {100, 0}},
+      {{100, 26}, 25, {100, 26}},
+      // a negative distance leaves top, left and right alone
+      {{0, 0}, -5, {0, 0}},
+      {{640, 100}, -5, {640, 100}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SnapToScreenEdges(QRect(c.from, QSize(384, 280)), screen, c.distance), c.to)
+        << c.from.x() << "," << c.from.y() << " d=" << c.distance;
+  }
+}
+
+TEST(MainLayoutTest, StacksTheControlsUnderTheVideoArea) {
+  const MainLayout l = ComputeMainLayout(376, 246);
+  EXPECT_EQ(l.video, QRect(0, 24, 376, 128));
+  EXPECT_EQ(l.divider.top(), 152);
+  EXPECT_EQ(l.status, QRect(0, 153, 328, 16));
+  EXPECT_EQ(l.time, QRect(328, 153, 48, 16));
+  EXPECT_EQ(l.progress, QRect(0, 169, 368, 24));
+  EXPECT_EQ(l.group, QRect(3, 194, 349, 47));
+  EXPECT_EQ(l.toggle, QRect(360, 194, 16, 47));
+}
+
+TEST(MainLayoutTest, SimpleModeGivesTheVideoAreaNoHeight) {
+  const MainLayout l = ComputeMainLayout(376, 112);
+  EXPECT_EQ(l.video.height(), 0);
+  EXPECT_EQ(l.divider.top(), 24);
+  EXPECT_EQ(l.status.top(), 25);
+  EXPECT_EQ(l.group.top(), 66);
+}
+
+}  // namespace
+}  // namespace quenvox

@@ -6,6 +6,7 @@
 
 #include "core/app.h"
 #include "core/text.h"
+#include "core/trace.h"
 #include "platform/http.h"
 #include "platform/local_path.h"
 #include "platform/timer.h"
@@ -92,7 +93,12 @@ PlayerStatus::PlayerStatus(MainWindow& window, MediaEngine& engine, PlaybackCont
     : w_(window), engine_(engine), playback_(playback) {}
 
 void PlayerStatus::SetStatus(const QString& text) {
-  w_.标签_状态->setText(u' ' + text);
+  SetStatusLine(u' ' + text);
+}
+
+void PlayerStatus::SetStatusLine(const QString& line) {
+  w_.标签_状态->setText(line);
+  Trace(u"status", line);
   // Shown at once, without running other events nested inside an engine event.
   w_.标签_状态->repaint();
 }
@@ -168,11 +174,11 @@ void PlayerStatus::NowPlayingTick() {
   if (engine_.playState() != kPlayPlaying) return;
   QLabel* title = w_.stationListWindow()->记录标题标签;
   if (!UrlNamesLocalFile(engine_.URL())) {
-    w_.标签_状态->setText(NowPlayingPrefix() + title->text());
+    SetStatusLine(NowPlayingPrefix() + title->text());
     return;
   }
   const QString name = FileNameOf(playback_.lastLocalFile());
-  w_.标签_状态->setText(NowPlayingPrefix() + name);
+  SetStatusLine(NowPlayingPrefix() + name);
   title->setText(name);
   w_.ShowTrayIcon(w_.windowTitle() + QStringLiteral("\r\n正在播放:") + title->text());
 }

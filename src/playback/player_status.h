@@ -29,7 +29,9 @@ class PlayerStatus {
   void HideInfoPage();
 
  private:
+  // The status line: a state's text after one space, or a whole line.
   void SetStatus(const QString& text);
+  void SetStatusLine(const QString& line);
 
   MainWindow& w_;
   MediaEngine& engine_;

@@ -2,12 +2,15 @@
 
 #include <QSystemTrayIcon>
 
+#include "core/trace.h"
+
 namespace quenvox {
 
 TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {}
 
 void TrayIcon::Show(const QIcon& icon, const QString& tip) {
   tip_ = tip;
+  Trace(u"tray", tip);
   if (!icon_) {
     icon_ = new QSystemTrayIcon(this);
     connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {

@@ -1,0 +1,177 @@
+"""A throwaway X desktop for end-to-end tests: Xvfb, the trayer tray host, and the program run
+from a copy of its runnable tree. Every process started here is ended here, by its PID."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from Xlib import X, Xatom, display as xdisplay, protocol
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FIXTURES = os.path.join(os.path.dirname(HERE), "fixtures")
+
+
+def wait_until(predicate, timeout=20.0, interval=0.1):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(interval)
+    return predicate()
+
+
+class Desktop:
+    """Xvfb on a free display number, with a tray host."""
+
+    def __init__(self, tray=True):
+        self.tray = tray
+        self.procs = []
+
+    def __enter__(self):
+        for n in range(90, 140):
+            if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
+                break
+        self.name = f":{n}"
+        self.env = dict(os.environ, DISPLAY=self.name, QT_QPA_PLATFORM="xcb")
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self._start(["Xvfb", self.name, "-screen", "0", "1280x800x24", "-nolisten", "tcp"])
+        if not wait_until(lambda: os.path.exists(f"/tmp/.X11-unix/X{n}"), 10):
+            raise RuntimeError("Xvfb did not start")
+        self.x = xdisplay.Display(self.name)
+        if self.tray:
+            self._start(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+                         "--height", "32", "--SetDockType", "false", "--transparent", "false"])
+            wait_until(lambda: self.windows_named("panel") or self.windows_of_class("trayer"), 10)
+        return self
+
+    def __exit__(self, *exc):
+        self.x.close()
+        for p in reversed(self.procs):
+            p.terminate()
+            try:
+                p.wait(5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+
+    def _start(self, argv):
+        p = subprocess.Popen(argv, env=self.env, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+        self.procs.append(p)
+        return p
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True,
+                              text=True, timeout=20).stdout.split()
+
+    def _all_windows(self, w=None):
+        w = w or self.x.screen().root
+        for child in w.query_tree().children:
+            yield child
+            yield from self._all_windows(child)
+
+    def windows_named(self, name, visible_only=False):
+        found = []
+        for w in self._all_windows():
+            try:
+                wm_name = w.get_full_text_property(self.x.intern_atom("_NET_WM_NAME")) or w.get_wm_name()
+                if wm_name == name and (not visible_only or w.get_attributes().map_state == X.IsViewable):
+                    found.append(w)
+            except Exception:
+                pass
+        return found
+
+    def windows_of_class(self, cls, visible_only=False):
+        found = []
+        for w in self._all_windows():
+            try:
+                c = w.get_wm_class()
+                if c and cls in c and (not visible_only or w.get_attributes().map_state == X.IsViewable):
+                    found.append(w)
+            except Exception:
+                pass
+        return found
+
+    def close_window(self, window):
+        """Asks a window to close, as a window manager's close box does."""
+        protocols = self.x.intern_atom("WM_PROTOCOLS")
+        delete = self.x.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                             data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        window.send_event(event)
+        self.x.flush()
+
+    def screenshot(self, path):
+        subprocess.run(["import", "-window", "root", path], env=self.env, timeout=20)
+
+
+class Program:
+    """The player, run from a copy of build/dist with the given config.ini (GBK)."""
+
+    def __init__(self, desktop, dist, config_text):
+        self.desktop = desktop
+        self.dir = tempfile.mkdtemp(prefix="quenvox-e2e-")
+        shutil.copytree(dist, self.dir, dirs_exist_ok=True)
+        with open(self.config_path, "wb") as f:
+            f.write(config_text.replace("\n", "\r\n").encode("gbk"))
+        self.trace_path = os.path.join(self.dir, "trace.log")
+
+    @property
+    def config_path(self):
+        return os.path.join(self.dir, "config.ini")
+
+    def start(self):
+        env = dict(self.desktop.env, QUENVOX_AUDIO_OUTPUT="null", QUENVOX_VIDEO_OUTPUT="null",
+                   QUENVOX_TRACE=self.trace_path, LANG="C.UTF-8")
+        self.proc = subprocess.Popen([os.path.join(self.dir, "quenvox")], env=env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return self
+
+    def trace(self):
+        try:
+            with open(self.trace_path, encoding="utf-8") as f:
+                return [tuple(line.rstrip("\n").split("\t", 1)) for line in f]
+        except FileNotFoundError:
+            return []
+
+    def traced(self, what, text):
+        return (what, text) in self.trace()
+
+    def config(self, section, key):
+        """First matching key of the first matching section, names in any case."""
+        with open(self.config_path, "rb") as f:
+            lines = f.read().decode("gb18030", "replace").splitlines()
+        current = None
+        seen = set()
+        for line in lines:
+            s = line.strip()
+            if s.startswith("[") and "]" in s:
+                name = s[1:s.rindex("]")].strip().lower()
+                current = None if name in seen else name
+                seen.add(name)
+            elif current == section.lower() and "=" in s:
+                k, v = s.split("=", 1)
+                if k.strip().lower() == key.lower():
+                    return v.strip()
+        return ""
+
+    def wait(self, timeout=20):
+        return self.proc.wait(timeout)
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def dist_dir():
+    return os.environ.get("QUENVOX_DIST_DIR") or sys.argv[1]

@@ -1,0 +1,211 @@
+#include <QSignalSpy>
+#include <QTest>
+
+#include "main_window_fixture.h"
+#include "playback/playback_controller.h"
+#include "shell/tray.h"
+#include "stations/station_list_window.h"
+
+namespace quenvox::test {
+namespace {
+
+TEST_F(MainWindowTest, StartsFromTheSettingsFile) {
+  struct Case {
+    const char* name;
+    QString config;  // empty: no config.ini at all
+    int height;
+    bool simple, onTop, tray;
+    QString title;
+    int volume;
+  };
+  const Case cases[] = {
+      {"no file", {}, 142, true, false, false, {}, 0},
+      {"full mode", "[Main]\nSoftName=收音机\nmoshi=2\nvol=35", 280, false, false, false,
+       "收音机", 35},
+      {"explicit simple", "[main]\nmoshi=0\nontop=1", 142, true, true, false, {}, 0},
+      {"ontop 2 is not on top", "[main]\nontop=2", 142, true, false, false, {}, 0},
+      {"ico within tolerance", "[main]\nico=1.00000005", 142, true, false, true, {}, 0},
+      {"ico 0.5 leaves the tray", "[main]\nico=0.5", 142, true, false, false, {}, 0},
+      {"garbage", QString::fromLatin1("\x01\x02[main\n=\n\xff\xfe"), 142, true, false, false, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(path(QStringLiteral("config.ini")));
+    if (!c.config.isEmpty()) WriteConfig(c.config);
+    MainWindow& w = Start();
+    EXPECT_EQ(w.frameGeometry().height(), c.height);
+    EXPECT_EQ(w.frameGeometry().width(), 384);
+    EXPECT_EQ(w.simpleModeItem->isChecked(), c.simple);
+    EXPECT_EQ(w.alwaysOnTopItem->isChecked(), c.onTop);
+    EXPECT_EQ(bool(w.windowFlags() & Qt::WindowStaysOnTopHint), c.onTop);
+    EXPECT_EQ(w.tray().shown(), c.tray);
+    EXPECT_EQ(w.windowTitle(), c.title);
+    EXPECT_EQ(w.滑块条_音量->value(), c.volume);
+    EXPECT_EQ(engine().volume(), c.volume);
+    EXPECT_EQ(engine().balance(), 0);
+    EXPECT_FALSE(engine().autoStart());
+    EXPECT_TRUE(engine().stretchToFit());
+    EXPECT_EQ(w.标签_状态->text(), QString());
+    EXPECT_EQ(w.按钮->text(), QStringLiteral(">>"));
+    delete window_.data();
+  }
+  EXPECT_TRUE(prompts_.records.empty());
+}
+
+TEST_F(MainWindowTest, MissingSkinIsReportedOnceAndAValidOneApplies) {
+  WriteConfig(QStringLiteral("[main]\nDefaultSkin=/skin/没有.she"));
+  Start();
+  ASSERT_EQ(prompts_.records.size(), 1u);
+  EXPECT_EQ(prompts_.records[0].text, QStringLiteral("皮肤未找到!"));
+  EXPECT_EQ(prompts_.records[0].icon, PromptIcon::None);
+  delete window_.data();
+
+  QFile skin(path(QStringLiteral("skin/好.she")));
+  ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
+  skin.write("QLabel#标签_状态 { color: #123456; }");
+  skin.close();
+  WriteConfig(QStringLiteral("[main]\nDefaultSkin=/skin/好.she"));
+  Start();
+  EXPECT_EQ(prompts_.records.size(), 1u);
+  EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("#123456")));
+  // A file that is no style sheet is applied without harm.
+  window().ApplySkin(path(QStringLiteral("config.ini")));
+  qApp->setStyleSheet(QString());
+}
+
+TEST_F(MainWindowTest, SimpleModeAndAlwaysOnTopToggleAndPersist) {
+  MainWindow& w = Start();
+  w.simpleModeItem->trigger();
+  EXPECT_EQ(w.frameGeometry().height(), 280);
+  EXPECT_FALSE(w.simpleModeItem->isChecked());
+  EXPECT_EQ(config().ReadText(keys::kMoshi), QStringLiteral("1"));
+  w.simpleModeItem->trigger();
+  EXPECT_EQ(w.frameGeometry().height(), 142);
+  EXPECT_EQ(config().ReadText(keys::kMoshi), QStringLiteral("0"));
+
+  w.alwaysOnTopItem->trigger();
+  EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(config().ReadText(keys::kOntop), QStringLiteral("1"));
+  w.alwaysOnTopItem->trigger();
+  EXPECT_FALSE(w.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(config().ReadText(keys::kOntop), QStringLiteral("0"));
+}
+
+TEST_F(MainWindowTest, CloseHidesOrEndsAsTheSettingSays) {
+  WriteConfig(QStringLiteral("[main]\nhide=0\nleft=40\ntop=30"));
+  MainWindow& w = Start();
+  w.show();
+  w.stationListWindow()->show();
+  EXPECT_FALSE(w.close());
+  EXPECT_TRUE(w.isHidden());
+  EXPECT_TRUE(w.stationListWindow()->isHidden());
+  // The tray brings both back, and hides them again.
+  w.OnTrayAction(TrayIcon::kToggleWindows);
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_TRUE(w.stationListWindow()->isVisible());
+  w.OnTrayAction(TrayIcon::kToggleWindows);
+  EXPECT_TRUE(w.isHidden());
+  w.OnTrayAction(7);
+  EXPECT_TRUE(w.isHidden());
+  EXPECT_EQ(config().ReadText(keys::kLeft), QStringLiteral("40"));
+
+  for (const char16_t* hide : {u"1", u"2"}) {
+    SCOPED_TRACE(QString::fromUtf16(hide).toStdString());
+    if (!window_) Start();
+    config().WriteText(keys::kHide, hide);
+    window().show();
+    window().move(77, 66);
+    window().close();
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window_.isNull());
+    EXPECT_EQ(config().ReadText(keys::kLeft), QStringLiteral("77"));
+    EXPECT_EQ(config().ReadText(keys::kTop), QStringLiteral("66"));
+  }
+}
+
+TEST_F(MainWindowTest, ExitStopsTheEngineAndSavesThePosition) {
+  MainWindow& w = Start();
+  w.move(12, 34);
+  ScriptedEngine* e = &engine();
+  QSignalSpy destroyed(&w, &QObject::destroyed);
+  w.exitItem->trigger();
+  EXPECT_GE(std::count(e->calls.begin(), e->calls.end(), QStringLiteral("stop")), 1);
+  EXPECT_EQ(e->calls.back(), QStringLiteral("close"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(destroyed.count(), 1);
+  EXPECT_EQ(config().ReadText(keys::kLeft), QStringLiteral("12"));
+  EXPECT_EQ(config().ReadText(keys::kTop), QStringLiteral("34"));
+}
+
+TEST_F(MainWindowTest, TrayIconFollowsTheProgramsCalls) {
+  MainWindow& w = Start();
+  EXPECT_FALSE(w.tray().shown());
+  w.ShowTrayIcon(QStringLiteral("Quenvox\r\n正在播放:a.mp3"));
+  EXPECT_TRUE(w.tray().shown());
+  EXPECT_EQ(w.tray().tip(), QStringLiteral("Quenvox\r\n正在播放:a.mp3"));
+  w.ShowTrayIcon(QStringLiteral("b"));
+  EXPECT_EQ(w.tray().tip(), QStringLiteral("b"));
+  w.RemoveTrayIcon();
+  EXPECT_FALSE(w.tray().shown());
+  w.RemoveTrayIcon();
+  EXPECT_FALSE(w.tray().shown());
+}
+
+TEST_F(MainWindowTest, TrimTimerFollowsTheSetting) {
+  WriteConfig(QStringLiteral("[main]\nmemory=3000"));
+  MainWindow& w = Start();
+  EXPECT_TRUE(w.优化内存时钟.isActive());
+  EXPECT_EQ(w.优化内存时钟.interval(), 3000);
+  config().WriteText(keys::kMemory, u"0");
+  w.LoadTrimInterval();
+  EXPECT_FALSE(w.优化内存时钟.isActive());
+}
+
+TEST_F(MainWindowTest, LayoutFollowsTheWindowSize) {
+  MainWindow& w = Start();
+  w.resize(376, 246);
+  EXPECT_EQ(w.播放器->geometry(), QRect(0, 24, 376, 128));
+  EXPECT_EQ(w.超文本浏览框->geometry(), w.播放器->geometry());
+  EXPECT_EQ(w.分组框->y(), 194);
+  EXPECT_EQ(w.按钮->geometry(), QRect(360, 194, 16, 47));
+  EXPECT_EQ(w.stationListWindow()->frameGeometry().height(), 246);
+  w.resize(384, 100);
+  EXPECT_EQ(w.播放器->height(), 0);
+}
+
+TEST_F(MainWindowTest, StationListWindowDocksAndToggles) {
+  MainWindow& w = Start();
+  w.show();
+  StationListWindow* list = w.stationListWindow();
+  list->show();
+  w.move(200, 150);
+  EXPECT_EQ(list->frameGeometry().topLeft(), QPoint(w.frameGeometry().right() + 1, 150));
+  list->move(0, 0);
+  w.move(201, 150);
+  EXPECT_EQ(list->frameGeometry().topLeft(), QPoint(w.frameGeometry().right() + 1, 150));
+  w.按钮->click();
+  EXPECT_TRUE(list->isHidden());
+  EXPECT_EQ(w.按钮->text(), QStringLiteral("<<"));
+  w.按钮->click();
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_EQ(w.按钮->text(), QStringLiteral(">>"));
+  list->close();
+  EXPECT_TRUE(list->isHidden());
+  EXPECT_EQ(w.按钮->text(), QStringLiteral("<"));
+}
+
+TEST_F(MainWindowTest, MovesSnapToTheScreenEdges) {
+  WriteConfig(QStringLiteral("[main]\nmagnetism=25"));
+  MainWindow& w = Start();
+  w.show();
+  w.move(20, 24);
+  EXPECT_EQ(w.frameGeometry().topLeft(), QPoint(0, 0));
+  EXPECT_EQ(w.stationListWindow()->frameGeometry().topLeft(),
+            QPoint(w.frameGeometry().right() + 1, 0));
+  w.move(26, 100);
+  EXPECT_EQ(w.frameGeometry().topLeft(), QPoint(26, 100));
+}
+
+}  // namespace
+}  // namespace quenvox::test

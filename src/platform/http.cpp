@@ -80,7 +80,7 @@ std::optional<QByteArray> HttpGet(const QUrl& url, const HttpOptions& options) {
     loop.quit();
   });
   if (!reply) return std::nullopt;
-  if (!finished) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
   // The loop also ends when the application is told to quit; the request is abandoned then.
   if (!finished) reply->abort();
   return result;

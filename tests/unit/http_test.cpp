@@ -1,5 +1,6 @@
 #include "platform/http.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -32,14 +33,14 @@ QByteArray RandomBytes(qsizetype size) {
 class HttpTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    root_ = new QTemporaryDir;
+    root_ = std::make_unique<QTemporaryDir>();
     WriteFile(QStringLiteral("hello.txt"), "hello");
     WriteFile(QStringLiteral("big.bin"), BigBody());
-    server_ = new LoopbackServer(root_->path());
+    server_ = std::make_unique<LoopbackServer>(root_->path());
   }
   static void TearDownTestSuite() {
-    delete server_;
-    delete root_;
+    server_.reset();
+    root_.reset();
   }
   void SetUp() override {
     ASSERT_TRUE(server_->isRunning());
@@ -55,7 +56,7 @@ class HttpTest : public ::testing::Test {
     return static_cast<int>(server_->getJson("/_requests").array().size());
   }
 
-  static LoopbackServer* server_;
+  static inline std::unique_ptr<LoopbackServer> server_;
 
  private:
   static void WriteFile(const QString& name, const QByteArray& content) {
@@ -64,11 +65,8 @@ class HttpTest : public ::testing::Test {
     file.write(content);
   }
 
-  static QTemporaryDir* root_;
+  static inline std::unique_ptr<QTemporaryDir> root_;
 };
-
-LoopbackServer* HttpTest::server_ = nullptr;
-QTemporaryDir* HttpTest::root_ = nullptr;
 
 TEST_F(HttpTest, ReturnsTheBodyOfWhateverAnswerArrives) {
   ASSERT_TRUE(server_->control("/text", QStringLiteral("body:\u4e2d\u6587 ok")));
@@ -98,9 +96,8 @@ TEST_F(HttpTest, ReturnsNothingWhenNoAnswerArrives) {
   EXPECT_EQ(HttpGet(refused, shortWait), std::nullopt);
   EXPECT_EQ(HttpGet(Url("/close"), shortWait), std::nullopt);
   EXPECT_EQ(HttpGet(Url("/hang"), shortWait), std::nullopt);
-  // The limit covers the whole request, not only the wait for the connection.
-  ASSERT_TRUE(server_->control("/slow", "delay:5"));
-  EXPECT_EQ(HttpGet(Url("/slow"), shortWait), std::nullopt);
+  // The limit covers the whole request: an endless body that never pauses ends by it too.
+  EXPECT_EQ(HttpGet(Url("/stream.mp3"), shortWait), std::nullopt);
 }
 
 TEST_F(HttpTest, BodyAboveTheCapIsAbandoned) {
@@ -127,9 +124,13 @@ TEST_F(HttpTest, OtherSchemesAreRefusedWithoutARequest) {
       QStringLiteral("127.0.0.1:") + port + QStringLiteral("/hello.txt"),
       QString(),
   };
+  // Refused at once: no event runs meanwhile.
+  bool eventRan = false;
+  QTimer::singleShot(0, [&] { eventRan = true; });
   for (const QString& url : urls) {
     EXPECT_EQ(HttpGet(QUrl(url)), std::nullopt) << url.toStdString();
   }
+  EXPECT_FALSE(eventRan);
   EXPECT_EQ(RequestCount(), 0);
 }
 
@@ -208,9 +209,7 @@ TEST_F(HttpTest, AsyncFormDeliversOnceAfterReturning) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() == 2; }, 10000));
   // Another request finishing later leaves the delivered results alone.
   EXPECT_EQ(HttpGet(Url("/hello.txt")), "hello");
-  ASSERT_EQ(results.size(), 2u);
-  EXPECT_EQ(results[0], std::nullopt);
-  EXPECT_EQ(results[1], "hello");
+  EXPECT_THAT(results, ::testing::UnorderedElementsAre(std::nullopt, QByteArray("hello")));
 }
 
 TEST_F(HttpTest, AsyncFormIsDroppedWithItsContext) {

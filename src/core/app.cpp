@@ -20,8 +20,11 @@ AppState& App() {
 }
 
 QString ProgramDirectory() {
-  return QCoreApplication::applicationDirPath();
+  return programDirectoryOverride.isEmpty() ? QCoreApplication::applicationDirPath()
+                                            : programDirectoryOverride;
 }
+
+void SetProgramDirectory(const QString& directory) { programDirectoryOverride = directory; }
 
 void BuildAppPaths() {
   BuildAppPaths(ProgramDirectory());

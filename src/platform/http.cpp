@@ -33,12 +33,13 @@ bool IsHttp(const QUrl& url) {
 // The body of the server's answer: a success or an error page (400 and up, which Qt reports as
 // content and server errors). Transport, proxy and redirect failures, aborts and redirects that
 // were not followed (to another scheme) leave nothing.
-std::optional<QByteArray> Result(QNetworkReply& reply) {
+std::optional<QByteArray> Result(QNetworkReply& reply, bool acceptErrorPages) {
   const QNetworkReply::NetworkError error = reply.error();
   const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
   const bool answered =
-      status.isValid() && (error == QNetworkReply::NoError ||
-                           (error >= QNetworkReply::ContentAccessDenied && status.toInt() >= 400));
+      status.isValid() &&
+      (error == QNetworkReply::NoError ||
+       (acceptErrorPages && status.toInt() >= 400 && error >= QNetworkReply::ContentAccessDenied));
   return answered ? std::optional(reply.readAll()) : std::nullopt;
 }
 
@@ -61,10 +62,11 @@ QNetworkReply* StartGet(const QUrl& url, const HttpOptions& options, Done done) 
   QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, max = options.maxBytes] {
     if (reply->bytesAvailable() > max) reply->abort();
   });
-  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done = std::move(done)] {
-    reply->deleteLater();
-    done(Result(*reply));
-  });
+  QObject::connect(reply, &QNetworkReply::finished, reply,
+                   [reply, errorPages = options.acceptErrorPages, done = std::move(done)] {
+                     reply->deleteLater();
+                     done(Result(*reply, errorPages));
+                   });
   return reply;
 }
 

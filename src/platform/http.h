@@ -13,6 +13,9 @@ struct HttpOptions {
   int timeoutMs = 10000;
   // A longer body is abandoned as soon as it passes this size.
   qint64 maxBytes = 16 * 1024 * 1024;
+  // Whether an error page (status 400 and up) counts as an answer; when not, it gives nothing,
+  // as for a file that is downloaded to be stored.
+  bool acceptErrorPages = true;
 };
 
 // GETs an http or https address, following up to 5 redirects that do not leave http/https or

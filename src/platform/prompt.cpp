@@ -27,6 +27,8 @@ QMessageBox::Icon BoxIcon(PromptIcon icon) {
       return QMessageBox::Question;
     case PromptIcon::Warning:
       return QMessageBox::Warning;
+    case PromptIcon::Error:
+      return QMessageBox::Critical;
     case PromptIcon::None:
       break;
   }

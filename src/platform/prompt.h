@@ -8,7 +8,7 @@ class QWidget;
 
 namespace quenvox {
 
-enum class PromptIcon { None, Information, Question, Warning };
+enum class PromptIcon { None, Information, Question, Warning, Error };
 enum class PromptButtons { Ok, YesNo };
 enum class PromptAnswer { Ok, Yes, No };
 

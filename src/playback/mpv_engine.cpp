@@ -157,8 +157,9 @@ class MpvEngine final : public MediaEngine {
   // outstanding, 0 for none); replies to older loads are recognised by their serial.
   uint64_t loadSerial_ = 0;
   int64_t entryId_ = 0;
-  int64_t startedId_ = 0;   // the entry mpv last started
-  bool restarted_ = false;  // playback of the followed entry has begun
+  int64_t lastEntryId_ = 0;  // the last entry of an expanded playlist, else 0
+  int64_t startedId_ = 0;    // the entry mpv last started
+  bool restarted_ = false;   // playback of the followed entry has begun
   bool paused_ = false;
   bool pausedForCache_ = false;
 
@@ -350,7 +351,7 @@ void MpvEngine::onPlaybackRestart() {
   resumeState();
 }
 
-// The state of a loaded item that is not paused by the user.
+// The state of the followed item, from what mpv has reported about it.
 void MpvEngine::resumeState() {
   if (paused_) {
     setPlayState(kPlayPaused);
@@ -366,12 +367,23 @@ void MpvEngine::onEndFile(const mpv_event_end_file& end) {
   if (end.playlist_entry_id != entryId_ || entryId_ <= 0) return;
   switch (end.reason) {
     case MPV_END_FILE_REASON_REDIRECT:
-      // A playlist (e.g. a .pls behind a station's address) was expanded: follow its first entry.
-      entryId_ = end.playlist_insert_num_entries > 0 ? end.playlist_insert_id : 0;
-      if (entryId_ == 0) failOrRetry();
+      // A playlist (e.g. a station's .pls) was expanded in its place: mpv goes on with the new
+      // entries, whose ids are consecutive; they are followed as one item.
+      if (end.playlist_insert_num_entries <= 0) {
+        entryId_ = 0;
+        failOrRetry();
+      } else {
+        entryId_ = end.playlist_insert_id;
+        lastEntryId_ = entryId_ + end.playlist_insert_num_entries - 1;
+      }
       return;
     case MPV_END_FILE_REASON_EOF:
     case MPV_END_FILE_REASON_ERROR: {
+      if (entryId_ < lastEntryId_) {
+        ++entryId_;  // mpv moves on to the playlist's next entry by itself
+        restarted_ = false;
+        return;
+      }
       const bool wasPlaying = restarted_;
       entryId_ = 0;
       restarted_ = false;
@@ -517,6 +529,7 @@ void MpvEngine::startLoad(bool reconnect) {
   const QByteArray address = url_.toUtf8();
   const char* args[] = {"loadfile", address.constData(), "replace", nullptr};
   entryId_ = -1;
+  lastEntryId_ = 0;
   restarted_ = false;
   mpv_command_async(mpv_, ++loadSerial_, args);
 }
@@ -525,6 +538,7 @@ void MpvEngine::startLoad(bool reconnect) {
 void MpvEngine::stopMpv() {
   ++loadSerial_;  // a reply still on its way belongs to an abandoned load
   entryId_ = 0;
+  lastEntryId_ = 0;
   restarted_ = false;
   if (!usable()) return;
   const char* args[] = {"stop", nullptr};
@@ -563,9 +577,12 @@ void MpvEngine::close() {
   forgetItem();
 }
 
+// Positions are only read while mpv plays the item we follow, not the one it is stopping.
 double MpvEngine::currentPosition() const {
   double seconds = 0;
-  if (!usable() || mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0) return 0;
+  if (!ownsCurrentFile() || mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0) {
+    return 0;
+  }
   return seconds;
 }
 
@@ -578,7 +595,9 @@ void MpvEngine::setCurrentPosition(double seconds) {
 
 QString MpvEngine::currentPositionString() const {
   double seconds = 0;
-  if (!usable() || mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0) return {};
+  if (!ownsCurrentFile() || mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0) {
+    return {};
+  }
   return formatPosition(seconds);
 }
 

@@ -9,6 +9,7 @@
 #include "core/trace.h"
 #include "platform/http.h"
 #include "platform/local_path.h"
+#include "online/vendor_server.h"
 #include "platform/timer.h"
 #include "playback/media_engine.h"
 #include "playback/playback_controller.h"
@@ -184,7 +185,7 @@ void PlayerStatus::NowPlayingTick() {
 }
 
 void PlayerStatus::ShowInfoPage(const QString& path) {
-  const QUrl url(Config().ReadText(keys::kServer) + path);
+  const QUrl url = VendorUrl(path);
   QTextBrowser* page = w_.超文本浏览框;
   page->setHtml(QString());
   page->show();

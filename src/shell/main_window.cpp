@@ -13,6 +13,7 @@
 #include "playback/engine_loader.h"
 #include "playback/playback_controller.h"
 #include "playback/player_status.h"
+#include "playback/track_navigation.h"
 #include "shell/docking.h"
 #include "shell/skin.h"
 #include "shell/tray.h"
@@ -84,11 +85,13 @@ MainWindow::MainWindow(const EngineFactory& makeEngine) {
   engine_ = makeEngine(播放器);
   playback_ = std::make_unique<PlaybackController>(*this, *engine_);
   status_ = std::make_unique<PlayerStatus>(*this, *engine_, *playback_);
+  navigator_ = std::make_unique<TrackNavigator>(*this, *engine_, *playback_);
   ConnectControls();
   InitMainWindow();
 }
 
-MainWindow::~MainWindow() = default;
+// The engine goes with the window: nothing may hold its objects afterwards.
+MainWindow::~MainWindow() { App().engine = {}; }
 
 void MainWindow::CreateControls() {
   播放器 = Make<QWidget>(this, u"播放器", {0, 24, 373, 198});
@@ -199,6 +202,16 @@ void MainWindow::ConnectControls() {
   });
   滑块条_音量->setToolTip(QStringLiteral("音量:0"));
   connect(滑块条_声道, &QSlider::valueChanged, this, [&p] { p.ApplyBalance(); });
+  TrackNavigator& n = *navigator_;
+  const std::tuple<QAbstractButton*, QAbstractButton*, void (TrackNavigator::*)()> steps[] = {
+      {GIF动画按钮_下, 按钮_下, &TrackNavigator::NextStation},
+      {GIF动画按钮_上, 按钮_上, &TrackNavigator::PreviousStation},
+      {GIF动画按钮_随机, 按钮_随机, &TrackNavigator::RandomStation}};
+  for (const auto& [picture, plain, action] : steps) {
+    for (QAbstractButton* b : {picture, plain}) {
+      connect(b, &QAbstractButton::clicked, this, [&n, action] { (n.*action)(); });
+    }
+  }
   connect(按钮, &QPushButton::clicked, this, [this] { ToggleStationListWindow(*this); });
 
   const std::pair<QToolButton*, const char16_t*> pages[] = {
@@ -251,6 +264,8 @@ void MainWindow::InitMainWindow() {
   LoadTrimInterval();
   PrepareMediaEngine();
   playback_->ResetSound();
+  stationList_->FillCategoryLists();
+  navigator_->ApplyLooping(config.ReadInt(keys::kCycle));
   DockAndSnap(*this);
   QCoreApplication::processEvents();
 }
@@ -392,6 +407,16 @@ void MainWindow::CloseDownMainWindow() {
   config.WriteInt(keys::kLeft, frameGeometry().left());
   config.WriteInt(keys::kTop, frameGeometry().top());
   QCoreApplication::processEvents();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Both windows come up together the first time.
+  if (shownOnce_) return;
+  shownOnce_ = true;
+  stationList_->show();
+  LayoutMainWindow(*this);
+  DockAndSnap(*this);
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {

@@ -20,6 +20,7 @@ namespace quenvox {
 class PlaybackController;
 class PlayerStatus;
 class StationListWindow;
+class TrackNavigator;
 class TrayIcon;
 
 // Makes the engine the video area plays in. The program's engine loads the libmpv module on
@@ -85,6 +86,7 @@ class MainWindow : public QWidget {
   MediaEngine& engine() { return *engine_; }
   PlaybackController& playback() { return *playback_; }
   PlayerStatus& status() { return *status_; }
+  TrackNavigator& navigator() { return *navigator_; }
   TrayIcon& tray() { return *tray_; }
   StationListWindow* stationListWindow() { return stationList_; }
 
@@ -105,6 +107,7 @@ class MainWindow : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -127,9 +130,11 @@ class MainWindow : public QWidget {
   std::unique_ptr<MediaEngine> engine_;
   std::unique_ptr<PlaybackController> playback_;
   std::unique_ptr<PlayerStatus> status_;
+  std::unique_ptr<TrackNavigator> navigator_;
   TrayIcon* tray_ = nullptr;
   StationListWindow* stationList_ = nullptr;
   bool closedDown_ = false;
+  bool shownOnce_ = false;
 };
 
 }  // namespace quenvox

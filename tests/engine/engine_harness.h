@@ -35,6 +35,11 @@ bool waitFor(Predicate done, int deadlineMs = kStartDeadlineMs) {
   return QTest::qWaitFor(done, deadlineMs);
 }
 
+// Waits until the engine is in `state` (a state it stays in, not a passing one).
+inline bool reaches(const MediaEngine& engine, int state, int deadlineMs = kStartDeadlineMs) {
+  return waitFor([&] { return engine.playState() == state; }, deadlineMs);
+}
+
 // What an engine reported, in order; the handlers only record.
 struct EngineEventLog {
   std::vector<int> states;  // playState() when each statusChange arrived
@@ -58,15 +63,13 @@ class EngineTestBase : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { server_ = std::make_unique<LoopbackServer>(); }
   static void TearDownTestSuite() { server_.reset(); }
-  void SetUp() override { ASSERT_TRUE(server_->isRunning()); }
+  void SetUp() override {
+    ASSERT_TRUE(server_->isRunning());
+    ASSERT_TRUE(server_->reset());
+  }
 
   static LoopbackServer& server() { return *server_; }
   static QString url(const QString& path) { return server_->url(path); }
-
-  // Waits until the engine is in `state` (a state it stays in, not a passing one).
-  static bool reaches(const MediaEngine& engine, int state, int deadlineMs = kStartDeadlineMs) {
-    return waitFor([&] { return engine.playState() == state; }, deadlineMs);
-  }
 
  private:
   static inline std::unique_ptr<LoopbackServer> server_;

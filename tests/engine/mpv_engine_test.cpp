@@ -1,5 +1,6 @@
 // The libmpv engine against real media served on the loopback interface, with null outputs.
 #include <QDir>
+#include <QFile>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
@@ -13,6 +14,18 @@ namespace {
 
 using States = std::vector<int>;
 
+// Sees playback jump back to the start after it had passed 2 s (0 means no position at all).
+struct WrapWatch {
+  double highest = 0;
+  bool wrapped = false;
+  bool see(double position) {
+    if (position <= 0) return wrapped;
+    highest = std::max(highest, position);
+    if (highest > 2.0 && position < 1.0) wrapped = true;
+    return wrapped;
+  }
+};
+
 class MpvEngineTest : public EngineTestBase {
  protected:
   void SetUp() override {
@@ -21,25 +34,23 @@ class MpvEngineTest : public EngineTestBase {
   }
 
   void startEngine(const EngineOptions& options) {
+    engine_.reset();  // one engine at a time, as in the program
     engine_.reset(QuenvoxCreateEngine(options));
     log_.clear();
     log_.attach(*engine_);
   }
 
-  // Plays `address` until it has ended, and tells whether playback jumped back to the start.
+  // Follows the item just started until it has ended; tells whether it jumped back to the start.
   bool playsToEndWrapping(int deadlineMs = 40000) {
-    bool wrapped = false;
-    double highest = 0;
-    const bool ended = waitFor(
+    EXPECT_TRUE(reaches(*engine_, kPlayPlaying));
+    WrapWatch watch;
+    EXPECT_TRUE(waitFor(
         [&] {
-          const double position = engine_->currentPosition();
-          highest = std::max(highest, position);
-          if (highest > 2.0 && position < 1.0) wrapped = true;
+          watch.see(engine_->currentPosition());
           return engine_->playState() == kPlayMediaEnded;
         },
-        deadlineMs);
-    EXPECT_TRUE(ended);
-    return wrapped;
+        deadlineMs));
+    return watch.wrapped;
   }
 
   int connectionsTo(const QString& path) {
@@ -108,12 +119,8 @@ TEST_F(MpvEngineTest, PlayCountChangesWhilePlaying) {
   ASSERT_TRUE(reaches(*engine_, kPlayPlaying));
   engine_->setPlayCount(999);
 
-  double highest = 0;
-  EXPECT_TRUE(waitFor([&] {
-    const double position = engine_->currentPosition();
-    highest = std::max(highest, position);
-    return highest > 2.0 && position < 1.0;
-  }));
+  WrapWatch watch;
+  EXPECT_TRUE(waitFor([&] { return watch.see(engine_->currentPosition()); }));
   EXPECT_FALSE(log_.saw(kPlayMediaEnded));
 
   engine_->setPlayCount(1);
@@ -127,6 +134,10 @@ struct ItemCase {
   const char* title;
   const char* stationName;
 };
+
+void PrintTo(const ItemCase& item, std::ostream* os) {
+  *os << item.name;
+}
 
 class MpvEngineItemTest : public MpvEngineTest, public ::testing::WithParamInterface<ItemCase> {};
 
@@ -168,6 +179,10 @@ struct BadCase {
   Where where;
   const char* address;
 };
+
+void PrintTo(const BadCase& bad, std::ostream* os) {
+  *os << bad.name;
+}
 
 class MpvEngineBadAddressTest : public MpvEngineTest,
                                 public ::testing::WithParamInterface<BadCase> {
@@ -247,6 +262,33 @@ TEST_F(MpvEngineTest, ReplacingAPlayingStreamDoesNotReportAStop) {
   engine_->setURL(url("/media/short.mp3"));
   ASSERT_TRUE(reaches(*engine_, kPlayMediaEnded));
   EXPECT_EQ(log_.states, (States{kPlayTransitioning, kPlayPlaying, kPlayMediaEnded}));
+}
+
+// A station's playlist expands inside mpv; its entries are followed as one item.
+TEST_F(MpvEngineTest, PlaylistEntriesAreFollowedAsOneItem) {
+  const struct {
+    QStringList entries;
+    States states;
+  } cases[] = {
+      {{"/404", "/media/short.mp3"}, {kPlayTransitioning, kPlayPlaying, kPlayMediaEnded}},
+      {{"/404", "/html"}, {kPlayTransitioning, kPlayReady}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entries.join(u' ').toStdString());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile list(dir.filePath(QStringLiteral("station.m3u")));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("#EXTM3U\n");
+    for (const QString& entry : c.entries) list.write(url(entry).toUtf8() + '\n');
+    list.close();
+
+    startEngine(testEngineOptions());
+    engine_->setURL(list.fileName());
+    ASSERT_TRUE(waitFor([&] { return log_.states.size() == c.states.size(); }));
+    QTest::qWait(200);
+    EXPECT_EQ(log_.states, c.states);
+  }
 }
 
 TEST_F(MpvEngineTest, HandlerMayStopFromAStatusEvent) {
@@ -366,11 +408,22 @@ TEST_F(MpvEngineReconnectTest, StopCancelsReconnecting) {
   EXPECT_EQ(connectionsTo(QStringLiteral("/drop.mp3")), connections);
 }
 
-// LC_NUMERIC other than "C" makes libmpv refuse to start: the engine survives as "cannot open".
+// A decimal comma in LC_NUMERIC makes libmpv refuse to start: the engine survives as "cannot
+// open". The locale is compiled into a temporary directory for the occasion.
 TEST(MpvEngineStartTest, FailedStartReportsCannotOpen) {
-  ASSERT_NE(std::setlocale(LC_NUMERIC, "C.UTF-8"), nullptr);
+  QTemporaryDir locales;
+  ASSERT_TRUE(locales.isValid());
+  if (QProcess::execute(QStringLiteral("localedef"),
+                        {"-i", "de_DE", "-f", "UTF-8", locales.filePath("de_DE.UTF-8")}) != 0) {
+    GTEST_SKIP() << "localedef cannot build de_DE.UTF-8 here";
+  }
+  qputenv("LOCPATH", QFile::encodeName(locales.path()));
+  const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
   std::unique_ptr<MediaEngine> engine(QuenvoxCreateEngine(testEngineOptions()));
   std::setlocale(LC_NUMERIC, "C");
+  qunsetenv("LOCPATH");
+  ASSERT_TRUE(german);
+
   EngineEventLog log;
   log.attach(*engine);
   ASSERT_TRUE(waitFor([&] { return log.states.size() == 1; }));

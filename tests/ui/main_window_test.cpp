@@ -20,13 +20,20 @@ TEST_F(MainWindowTest, StartsFromTheSettingsFile) {
   };
   const Case cases[] = {
       {"no file", {}, 142, true, false, false, {}, 0},
-      {"full mode", "[Main]\nSoftName=收音机\nmoshi=2\nvol=35", 280, false, false, false,
-       "收音机", 35},
+      {"full mode", "[Main]\nSoftName=收音机\nmoshi=2\nvol=35", 280, false, false, false, "收音机",
+       35},
       {"explicit simple", "[main]\nmoshi=0\nontop=1", 142, true, true, false, {}, 0},
       {"ontop 2 is not on top", "[main]\nontop=2", 142, true, false, false, {}, 0},
       {"ico within tolerance", "[main]\nico=1.00000005", 142, true, false, true, {}, 0},
       {"ico 0.5 leaves the tray", "[main]\nico=0.5", 142, true, false, false, {}, 0},
-      {"garbage", QString::fromLatin1("\x01\x02[main\n=\n\xff\xfe"), 142, true, false, false, {}, 0},
+      {"garbage",
+       QString::fromLatin1("\x01\x02[main\n=\n\xff\xfe"),
+       142,
+       true,
+       false,
+       false,
+       {},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -164,12 +171,13 @@ TEST_F(MainWindowTest, TrimTimerFollowsTheSetting) {
 
 TEST_F(MainWindowTest, LayoutFollowsTheWindowSize) {
   MainWindow& w = Start();
+  w.show();  // a hidden window gets its resize events when shown
   w.resize(376, 246);
   EXPECT_EQ(w.播放器->geometry(), QRect(0, 24, 376, 128));
   EXPECT_EQ(w.超文本浏览框->geometry(), w.播放器->geometry());
   EXPECT_EQ(w.分组框->y(), 194);
   EXPECT_EQ(w.按钮->geometry(), QRect(360, 194, 16, 47));
-  EXPECT_EQ(w.stationListWindow()->frameGeometry().height(), 246);
+  EXPECT_EQ(w.stationListWindow()->height(), 246);  // no frames without a window manager
   w.resize(384, 100);
   EXPECT_EQ(w.播放器->height(), 0);
 }

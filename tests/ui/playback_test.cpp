@@ -55,7 +55,8 @@ TEST_F(PlaybackTest, MissingFileShowsTheMessageAndChangesNothing) {
   EXPECT_EQ(history(1), QStringLiteral("http://radio/1"));
   EXPECT_EQ(history(2), QString());
   EXPECT_EQ(config().ReadText(keys::kOpenlist), QString());
-  EXPECT_EQ(engine().calls.end(), std::find(engine().calls.begin(), engine().calls.end(), QStringLiteral("play")));
+  EXPECT_EQ(engine().calls.end(),
+            std::find(engine().calls.begin(), engine().calls.end(), QStringLiteral("play")));
 }
 
 TEST_F(PlaybackTest, BareNameStartsNothing) {
@@ -82,9 +83,13 @@ TEST_F(PlaybackTest, OpenDialogGetsFilterAndFolderAndItsChoicePlays) {
 }
 
 TEST_F(PlaybackTest, DroppedFilesStartWithoutChecks) {
+  window().show();  // hidden windows take no drops
   const QString gone = path(QStringLiteral("gone.mp3"));
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(gone)});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&window(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(&window(), &drop);
   EXPECT_EQ(engine().URL(), gone);
@@ -155,11 +160,11 @@ TEST_F(PlaybackTest, FullScreenFollowsTheEngineFlag) {
   window().show();
   QTest::mouseDClick(window().播放器, Qt::LeftButton);
   EXPECT_TRUE(engine().fullScreen());
-  EXPECT_TRUE(window().isFullScreen());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window().isFullScreen(); }));
   EXPECT_EQ(window().播放器->geometry(), window().rect());
   QTest::mouseDClick(window().播放器, Qt::LeftButton);
   EXPECT_FALSE(engine().fullScreen());
-  EXPECT_FALSE(window().isFullScreen());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window().isFullScreen(); }));
   window().fullScreenItem->trigger();
   EXPECT_TRUE(engine().fullScreen());
   QTest::keyClick(&window(), Qt::Key_Escape);
@@ -212,7 +217,7 @@ TEST_F(PlaybackTest, EndedAndStoppedStatesStopTheEngine) {
 TEST_F(PlaybackTest, LiveStreamDisablesTheProgressSlider) {
   playback().OpenMedia(QStringLiteral("http://radio/live"));
   engine().setDuration(QString());
-  engine().setPositionString(QStringLiteral("00:07"));
+  engine().positionString = QStringLiteral("00:07");
   engine().setPlayState(kPlayPlaying);
   EXPECT_FALSE(window().进度滑块条->isEnabled());
   EXPECT_EQ(window().进度滑块条->maximum(), 10);
@@ -221,7 +226,7 @@ TEST_F(PlaybackTest, LiveStreamDisablesTheProgressSlider) {
   EXPECT_EQ(window().进度滑块条->value(), 0);
 
   engine().setDuration(QStringLiteral("60"));
-  engine().setPosition(12.9);
+  engine().position = 12.9;
   engine().setPlayState(kPlayPlaying);
   EXPECT_TRUE(window().进度滑块条->isEnabled());
   window().status().RealTimeTick();
@@ -230,10 +235,10 @@ TEST_F(PlaybackTest, LiveStreamDisablesTheProgressSlider) {
 
 TEST_F(PlaybackTest, BufferingTicksShowThePercentage) {
   engine().setPlayState(kPlayBuffering);
-  engine().setBufferingProgress(0);
+  engine().buffering = 0;
   window().status().BufferingTick();
   EXPECT_EQ(window().标签_状态->text(), QStringLiteral(" 正在缓冲:0%"));
-  engine().setBufferingProgress(45);
+  engine().buffering = 45;
   window().status().BufferingTick();
   EXPECT_EQ(window().标签_状态->text(), QStringLiteral(" 正在缓冲:45%"));
   engine().setPlayState(kPlayPlaying);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace quenvox {
+
+// The password both station list files are opened with.
+inline constexpr char16_t kListPassword[] = u"zw";
+
+// Reading the station lists (data/radio.ini, data/tv.ini). A list is a sequence of category
+// lines "[name]", each followed by station lines "name=URL"; lines above the first category and
+// lines that are neither are ignored, and there are no comments. Every call reads the file anew
+// from its first line and keeps nothing.
+//
+// A path without "/" names a file in the program directory.
+// Blanks (trimmed from names) are the ASCII space and tab.
+
+struct NameList {
+  bool ok = false;  // false only when the file cannot be opened
+  QStringList names;
+};
+
+// The category names in file order: each category line with every "[" and "]" removed, trimmed.
+NameList ListSections(const QString& path, const QString& password = {});
+// The station names of the first category whose line is exactly "[" + section + "]" (ASCII
+// letters in any case, every other character exact, no trimming), in file order: the trimmed
+// text before the first "=" of each line that holds one. Empty, and ok, when no such category.
+NameList ListKeys(const QString& path, const QString& password, const QString& section);
+// The URL of the first station named `key` (case matters) in that category: the text after the
+// first "=" of its line, unchanged. `defaultValue` when the category or the station is missing;
+// the empty text when the file cannot be opened.
+QString LookupValue(const QString& path, const QString& password, const QString& section,
+                    const QString& key, const QString& defaultValue = {});
+
+}  // namespace quenvox

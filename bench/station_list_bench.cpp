@@ -64,12 +64,36 @@ QByteArray ReadBytes() {
   return file.readAll();
 }
 
+// The bare line scan: reads the file and hands its undecoded lines (up to each LF, the CR kept)
+// to `line` until it returns true.
+template <typename F>
+void ForEachBareLine(F line) {
+  const QByteArray bytes = ReadBytes();
+  for (qsizetype pos = 0; pos < bytes.size();) {
+    qsizetype end = bytes.indexOf('\n', pos);
+    if (end < 0) end = bytes.size();
+    if (line(QByteArrayView(bytes).sliced(pos, end - pos))) return;
+    pos = end + 1;
+  }
+}
+
+QByteArray BareCategoryLine() {
+  return quenvox::EncodeGbk(u'[' + kLastCategory + QStringLiteral("]\r"));
+}
+
 void BM_ListSections(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(quenvox::ListSections(ListPath(), kPassword));
 }
 
 void BM_BareCountLines(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(ReadBytes().count('\n'));
+  for (auto _ : state) {
+    qsizetype lines = 0;
+    ForEachBareLine([&](QByteArrayView) {
+      ++lines;
+      return false;
+    });
+    benchmark::DoNotOptimize(lines);
+  }
 }
 
 void BM_ListKeysOfLastCategory(benchmark::State& state) {
@@ -80,11 +104,16 @@ void BM_ListKeysOfLastCategory(benchmark::State& state) {
 
 // Finds the category's line, then counts the lines after it.
 void BM_BareFindCategoryLine(benchmark::State& state) {
-  const QByteArray line = quenvox::EncodeGbk(u'[' + kLastCategory + QStringLiteral("]\r\n"));
+  const QByteArray category = BareCategoryLine();
   for (auto _ : state) {
-    const QByteArray bytes = ReadBytes();
-    const qsizetype at = bytes.indexOf(line);
-    benchmark::DoNotOptimize(QByteArrayView(bytes).sliced(at).count('\n'));
+    bool found = false;
+    qsizetype lines = 0;
+    ForEachBareLine([&](QByteArrayView line) {
+      if (found) ++lines;
+      found = found || line == category;
+      return false;
+    });
+    benchmark::DoNotOptimize(lines);
   }
 }
 
@@ -95,12 +124,19 @@ void BM_LookupValueOfLastStation(benchmark::State& state) {
   }
 }
 
+// Finds the category's line, then the station's line after it.
 void BM_BareFindStationLine(benchmark::State& state) {
-  const QByteArray category = quenvox::EncodeGbk(u'[' + kLastCategory + QStringLiteral("]\r\n"));
-  const QByteArray station = quenvox::EncodeGbk(QStringLiteral("\n") + kLastStation + u'=');
+  const QByteArray category = BareCategoryLine();
+  const QByteArray station = quenvox::EncodeGbk(kLastStation + u'=');
   for (auto _ : state) {
-    const QByteArray bytes = ReadBytes();
-    benchmark::DoNotOptimize(bytes.indexOf(station, bytes.indexOf(category)));
+    bool found = false;
+    QByteArrayView url;
+    ForEachBareLine([&](QByteArrayView line) {
+      if (found && line.startsWith(station)) url = line.sliced(station.size());
+      found = found || line == category;
+      return !url.isEmpty();
+    });
+    benchmark::DoNotOptimize(url.size());
   }
 }
 

@@ -15,8 +15,8 @@ program reads the file:
 - a category is entered by the exact line "[" + name + "]", so a section line with blanks
   around or inside its brackets, or with further brackets, is listed but cannot be opened;
   a repeated category (letter case aside) is never reached;
-- a station's URL is found only on a line with exactly one "=" (its name is the trimmed text
-  before it, its URL the text after it, blanks included), so a URL may not hold "=", and may
+- a station's line is cut at its first "=": its name is the trimmed text before it (so a
+  name cannot hold "="), its URL all the text after it, blanks included, so a URL may
   neither begin nor end with blanks;
 - a line that is neither a section nor an entry is ignored by the program, and entries above
   the first section belong to no category: both would lose stations silently;
@@ -160,12 +160,8 @@ def check_list(path, report):
             report.add(path, number, "entry above the first section belongs to no category")
             continue
         current[3] += 1
-        pieces = line.split("=")
+        pieces = line.split("=", 1)
         name = pieces[0].strip(BLANKS)
-        if len(pieces) != 2:
-            report.add(path, number, "%d \"=\" on the line: station %r cannot be looked up"
-                       % (len(pieces) - 1, name))
-            continue
         if name == "":
             report.add(path, number, "empty station name")
         problem = check_url(pieces[1])

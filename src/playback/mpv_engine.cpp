@@ -145,6 +145,10 @@ class MpvEngine final : public MediaEngine {
   // the last statusChange delivered, so that every handler sees the states one by one, in order.
   int playState_ = kPlayUndefined;
   int reportedState_ = kPlayUndefined;
+  // Counts the loads the program asked for. A state still queued from before the latest one
+  // is dropped: the program's handlers react to states (they stop the engine on "stopped"),
+  // and a stale "stopped" from leaving the last station would stop the next one.
+  quint64 generation_ = 0;
   int openState_ = kOpenUndefined;
   bool autoStart_ = true;
   bool fullScreen_ = false;
@@ -512,6 +516,7 @@ void MpvEngine::play() {
 
 void MpvEngine::startLoad(bool reconnect) {
   if (!reconnect) {
+    ++generation_;
     cancelReconnect();
     forgetItem();
     setPlayState(kPlayTransitioning);
@@ -677,7 +682,8 @@ QString MpvEngine::getItemInfo(const QString& attribute) const {
 void MpvEngine::setPlayState(int state) {
   if (state == playState_) return;
   playState_ = state;
-  post([this, state] {
+  post([this, state, generation = generation_] {
+    if (generation != generation_) return;
     reportedState_ = state;
     raiseStatusChange();
   });

@@ -8,7 +8,8 @@ import sys
 import tempfile
 import time
 
-from Xlib import X, Xatom, display as xdisplay, protocol
+import Xlib.error
+from Xlib import X, display as xdisplay, protocol
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURES = os.path.join(os.path.dirname(HERE), "fixtures")
@@ -70,7 +71,11 @@ class Desktop:
 
     def _all_windows(self, w=None):
         w = w or self.x.screen().root
-        for child in w.query_tree().children:
+        try:
+            children = w.query_tree().children
+        except Xlib.error.XError:  # gone while we looked (a menu closing)
+            return
+        for child in children:
             yield child
             yield from self._all_windows(child)
 
@@ -81,7 +86,7 @@ class Desktop:
                 wm_name = w.get_full_text_property(self.x.intern_atom("_NET_WM_NAME")) or w.get_wm_name()
                 if wm_name == name and (not visible_only or w.get_attributes().map_state == X.IsViewable):
                     found.append(w)
-            except Exception:
+            except Xlib.error.XError:
                 pass
         return found
 
@@ -92,7 +97,7 @@ class Desktop:
                 c = w.get_wm_class()
                 if c and cls in c and (not visible_only or w.get_attributes().map_state == X.IsViewable):
                     found.append(w)
-            except Exception:
+            except Xlib.error.XError:
                 pass
         return found
 

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Runs every benchmark: the C++ ones that were built ($BUILD_DIR/bench/*_bench), then the
+# comparison with other players (compare_players.py) on the runnable tree $BUILD_DIR/dist.
+# Figures are printed and kept in $BUILD_DIR/bench-results/. Further arguments go to
+# compare_players.py (e.g. --rounds 5 --skip-cpu).
+#
+#   bench/run.sh [BUILD_DIR] [compare_players.py options...]
+set -uo pipefail
+build=${1:-build}
+shift || true
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+results=$build/bench-results
+mkdir -p "$results"
+# Debian's interpreter, which has python3-xlib (a pyenv shim would not).
+python=/usr/bin/python3
+[[ -x $python ]] || python=$(command -v python3)
+
+failed=()
+for name in config_bench station_list_bench engine_start_bench; do
+  exe=$build/bench/$name
+  [[ -x $exe ]] || continue
+  echo "== $name"
+  # The Qt benchmarks need no display.
+  if QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$exe" 2>&1 | tee "$results/$name.txt"; then
+    :
+  else
+    failed+=("$name")
+  fi
+done
+
+echo "== compare_players"
+if ! "$python" "$here/compare_players.py" --dist "$build/dist" \
+    --json "$results/compare_players.json" "$@" \
+    2> >(tee "$results/compare_players.log" >&2) | tee "$results/compare_players.txt"; then
+  failed+=(compare_players)
+fi
+
+if [[ ${#failed[@]} -gt 0 ]]; then
+  echo "bench: failed: ${failed[*]}" >&2
+  exit 1
+fi
+echo "bench: results in $results/"

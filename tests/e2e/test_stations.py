@@ -1,0 +1,76 @@
+"""The real program, the real engine and the loopback stream server: double-click a station in
+the station list window, hear it (the status line says so), then Next plays the following one."""
+
+import os
+import subprocess
+import time
+import unittest
+
+from desktop import FIXTURES, Desktop, Program, dist_dir, wait_until
+
+CONFIG = """[Main]
+SoftName=Quenvox
+moshi=1
+ico=0
+hide=1
+vol=50
+left=100
+top=100
+"""
+
+
+class LoopbackStreams:
+    def __enter__(self):
+        self.proc = subprocess.Popen(
+            ["/usr/bin/python3", os.path.join(FIXTURES, "loopback_server.py"), "--lifetime", "300",
+             "--parent-pid", str(os.getpid())], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        line = self.proc.stdout.readline().split()
+        self.port = int(line[1])
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        self.proc.wait(10)
+
+    def url(self, path):
+        return f"http://127.0.0.1:{self.port}{path}"
+
+
+class StationsEndToEnd(unittest.TestCase):
+    def test_double_click_plays_and_next_moves_on(self):
+        with LoopbackStreams() as streams, Desktop(tray=False) as desktop:
+            program = Program(desktop, dist_dir(), CONFIG)
+            first = streams.url("/stream.mp3?title=One")
+            second = streams.url("/stream.mp3?title=Two")
+            with open(os.path.join(program.dir, "data", "radio.ini"), "wb") as f:
+                f.write(f"[测试]\r\n测试电台一={first}\r\n测试电台二={second}\r\n".encode("gbk"))
+            program.start()
+            try:
+                main = wait_until(lambda: desktop.windows_named("Quenvox", visible_only=True))
+                lists = wait_until(lambda: desktop.windows_named("播放列表...", visible_only=True))
+                self.assertTrue(main and lists, "both windows are shown")
+                main, lists = main[0], lists[0]
+                time.sleep(0.5)
+
+                # The first station is the first row of the station list, right of the categories.
+                desktop.xdotool("mousemove", "--window", lists.id, 150, 29, "click", "--repeat", "2",
+                                "--delay", "80", "1")
+                self.assertTrue(wait_until(lambda: program.traced("status", " 正在播放  测试电台一"), 30),
+                                program.trace())
+                self.assertEqual(program.config("Notelist", "1"), first)
+
+                # Next, in the transport row of the main window (full mode, no window frame).
+                desktop.xdotool("mousemove", "--window", main.id, 141, 248, "click", "1")
+                self.assertTrue(wait_until(lambda: program.traced("status", " 正在播放  测试电台二"), 30),
+                                program.trace())
+                self.assertEqual(program.config("Notelist", "1"), second)
+                self.assertEqual(program.config("Notelist", "2"), first)
+
+                desktop.close_window(main)
+                self.assertEqual(program.wait(20), 0)
+            finally:
+                program.stop()
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[__file__], verbosity=2)

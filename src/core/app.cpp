@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cstdlib>
 
+#include "platform/quit_signals.h"
 #include "shell/main_window.h"
 
 namespace quenvox {
@@ -24,7 +25,9 @@ QString ProgramDirectory() {
                                             : programDirectoryOverride;
 }
 
-void SetProgramDirectory(const QString& directory) { programDirectoryOverride = directory; }
+void SetProgramDirectory(const QString& directory) {
+  programDirectoryOverride = directory;
+}
 
 void BuildAppPaths() {
   BuildAppPaths(ProgramDirectory());
@@ -59,6 +62,8 @@ int AppMain(int argc, char** argv) {
 
   auto* window = new MainWindow;
   QObject::connect(window, &QObject::destroyed, [] { QCoreApplication::exit(0); });
+  // Logging out ends the program as the Exit item does, with its position saved.
+  OnQuitRequest(window, [window] { window->Exit(); });
   window->show();
   QApplication::exec();
   AppShutdown();

@@ -2,6 +2,7 @@
 the station list window, hear it (the status line says so), then Next plays the following one."""
 
 import os
+import signal
 import subprocess
 import time
 import unittest
@@ -66,8 +67,13 @@ class StationsEndToEnd(unittest.TestCase):
                 self.assertEqual(program.config("Notelist", "1"), second)
                 self.assertEqual(program.config("Notelist", "2"), first)
 
-                desktop.close_window(main)
+                # Logging out (SIGTERM) ends the program as Exit does, position saved.
+                desktop.xdotool("windowmove", main.id, 210, 170)
+                time.sleep(0.5)
+                program.proc.send_signal(signal.SIGTERM)
                 self.assertEqual(program.wait(20), 0)
+                self.assertEqual(program.config("main", "left"), "210")
+                self.assertEqual(program.config("main", "top"), "170")
             finally:
                 program.stop()
 

@@ -408,6 +408,20 @@ TEST_F(MpvEngineReconnectTest, StopCancelsReconnecting) {
   EXPECT_EQ(connectionsTo(QStringLiteral("/drop.mp3")), connections);
 }
 
+TEST_F(MpvEngineTest, StalledStreamBuffersAndGoesOn) {
+  engine_->setURL(url("/stall.mp3?after=2&pause=2.5"));
+  ASSERT_TRUE(reaches(*engine_, kPlayPlaying));
+  ASSERT_TRUE(waitFor([&] { return log_.saw(kPlayBuffering); }));
+  EXPECT_GE(engine_->bufferingProgress(), 0);
+  EXPECT_LE(engine_->bufferingProgress(), 100);
+  ASSERT_TRUE(waitFor([&] {
+    const auto buffering = std::ranges::find(log_.states, kPlayBuffering);
+    return std::find(buffering, log_.states.end(), kPlayPlaying) != log_.states.end();
+  }));
+  EXPECT_FALSE(log_.saw(kPlayReconnecting));
+  EXPECT_EQ(connectionsTo(QStringLiteral("/stall.mp3")), 1);
+}
+
 // A decimal comma in LC_NUMERIC makes libmpv refuse to start: the engine survives as "cannot
 // open". The locale is compiled into a temporary directory for the occasion.
 TEST(MpvEngineStartTest, FailedStartReportsCannotOpen) {

@@ -5,17 +5,9 @@ namespace quenvox {
 bool IsLocalPath(QStringView address) {
   return address.startsWith(u'/');
 }
+
 bool UrlNamesLocalFile(QStringView url) {
   return url.startsWith(u'/');
-}
-
-QString FolderOf(QStringView path) {
-  const qsizetype slash = path.lastIndexOf(u'/');
-  return (slash < 0 ? path : path.first(slash)).toString();
-}
-
-QString FileNameOf(QStringView path) {
-  return path.mid(path.lastIndexOf(u'/') + 1).toString();
 }
 
 }  // namespace quenvox

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
+
+#include "core/text_scan.h"
 
 namespace quenvox {
 
@@ -18,19 +19,19 @@ class ProtectedFile {
   // anything but a regular file, and a file larger than 16 MiB. An open file is closed first.
   bool open(const QString& path, const QString& password);
   // True once no further line can be read, and whenever the file is closed.
-  bool atEnd() const { return pos_ >= block_.size() && next_ >= bytes_.size(); }
+  bool atEnd() const { return pos_ >= text_.size(); }
   // The next line, decoded, without its line end; empty at the end.
   QString readLine();
+  // The next line as bytes of text(), without its line end; an empty span at the end. For a
+  // reader that decodes only what it keeps.
+  TextSpan readLineSpan();
+  // The file as read; empty when the file is closed.
+  const TextScanner& text() const { return text_; }
   void close();
 
  private:
-  void decodeNextBlock();
-
-  QByteArray bytes_;    // the file as read
-  bool utf8_ = false;   // bytes_ start with the UTF-8 byte-order mark
-  qsizetype next_ = 0;  // the first byte of bytes_ not yet decoded
-  QString block_;       // the decoded lines of a run of whole lines
-  qsizetype pos_ = 0;   // the next line in block_
+  TextScanner text_;
+  qsizetype pos_ = 0;  // where the next line begins
 };
 
 }  // namespace quenvox

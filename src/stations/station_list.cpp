@@ -2,54 +2,45 @@
 
 #include <QDir>
 #include <QStringView>
+#include <optional>
 
 #include "core/app.h"
+#include "core/text_scan.h"
 #include "platform/protected_file.h"
 
 namespace quenvox {
 namespace {
 
-// The lines are tested as decoded text: in the GBK bytes a trail byte can be "[", "]" or "\".
-
-bool IsBlank(QChar c) {
-  return c == u' ' || c == u'\t';
-}
+// The lines are walked as bytes (see TextScanner) and only the names and the URL returned are
+// decoded.
 
 QStringView Trimmed(QStringView s) {
-  while (!s.isEmpty() && IsBlank(s.front())) s = s.sliced(1);
-  while (!s.isEmpty() && IsBlank(s.back())) s.chop(1);
+  const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+  while (!s.isEmpty() && blank(s.front())) s = s.sliced(1);
+  while (!s.isEmpty() && blank(s.back())) s.chop(1);
   return s;
 }
 
-bool IsSectionLine(QStringView line) {
-  const QStringView t = Trimmed(line);
-  return !t.isEmpty() && t.front() == u'[' && t.back() == u']';
+// A category line: trimmed, its first character is "[" and its last "]".
+bool IsSectionLine(const TextScanner& text, TextSpan line) {
+  const TextSpan t = text.trimmed(line);
+  return t.size() > 0 && text.at(t.begin) == '[' && text.lastOf(t, ']') == t.end - 1;
 }
 
-QString CategoryName(QStringView line) {
+// The line with every "[" and "]" removed, trimmed.
+QString CategoryName(const TextScanner& text, TextSpan line) {
   QString name;
-  name.reserve(line.size());
-  for (QChar c : line) {
-    if (c != u'[' && c != u']') name.append(c);
+  qsizetype run = line.begin;  // the characters since the last bracket
+  for (qsizetype i = line.begin; i < line.end;) {
+    const qsizetype n = text.charSize(i, line.end);
+    if (n == 1 && (text.at(i) == '[' || text.at(i) == ']')) {
+      name += text.decode({run, i});
+      run = i + 1;
+    }
+    i += n;
   }
+  name += text.decode({run, line.end});
   return Trimmed(name).toString();
-}
-
-char16_t AsciiLower(QChar c) {
-  const char16_t u = c.unicode();
-  return u >= u'A' && u <= u'Z' ? static_cast<char16_t>(u - u'A' + u'a') : u;
-}
-
-// Whether the untrimmed line is "[" + section + "]", ASCII letters in any case.
-bool IsCategoryLine(QStringView line, QStringView section) {
-  if (line.size() != section.size() + 2 || line.front() != u'[' || line.back() != u']') {
-    return false;
-  }
-  const QStringView inner = line.sliced(1, section.size());
-  for (qsizetype i = 0; i < inner.size(); ++i) {
-    if (AsciiLower(inner[i]) != AsciiLower(section[i])) return false;
-  }
-  return true;
 }
 
 // There is no Windows directory here: a bare file name is looked for in the program directory.
@@ -60,10 +51,24 @@ QString ListFilePath(const QString& path) {
 
 // Reads up to and including the category's line; false, at the end, when there is none.
 bool EnterCategory(ProtectedFile& file, QStringView section) {
+  const TextScanner& text = file.text();
+  const QByteArray line = '[' + text.encode(section) + ']';
   while (!file.atEnd()) {
-    if (IsCategoryLine(file.readLine(), section)) return true;
+    if (text.nameEquals(file.readLineSpan(), line)) return true;
   }
   return false;
+}
+
+// The name of a station line, the text before its first "=", and where that "=" is.
+struct Station {
+  TextSpan name;
+  qsizetype eq;
+};
+
+std::optional<Station> StationAt(const TextScanner& text, TextSpan line) {
+  const std::optional<qsizetype> eq = text.firstOf(line, '=');
+  if (!eq) return std::nullopt;
+  return Station{text.trimmed({line.begin, *eq}), *eq};
 }
 
 }  // namespace
@@ -73,9 +78,10 @@ NameList ListSections(const QString& path, const QString& password) {
   ProtectedFile file;
   if (!file.open(ListFilePath(path), password)) return result;
   result.ok = true;
+  const TextScanner& text = file.text();
   while (!file.atEnd()) {
-    const QString line = file.readLine();
-    if (IsSectionLine(line)) result.names.append(CategoryName(line));
+    const TextSpan line = file.readLineSpan();
+    if (IsSectionLine(text, line)) result.names.append(CategoryName(text, line));
   }
   return result;
 }
@@ -86,11 +92,13 @@ NameList ListKeys(const QString& path, const QString& password, const QString& s
   if (!file.open(ListFilePath(path), password)) return result;
   result.ok = true;
   if (!EnterCategory(file, section)) return result;
+  const TextScanner& text = file.text();
   while (!file.atEnd()) {
-    const QString line = file.readLine();
-    if (IsSectionLine(line)) break;
-    const qsizetype eq = line.indexOf(u'=');
-    if (eq >= 0) result.names.append(Trimmed(QStringView(line).first(eq)).toString());
+    const TextSpan line = file.readLineSpan();
+    if (IsSectionLine(text, line)) break;
+    if (const std::optional<Station> station = StationAt(text, line)) {
+      result.names.append(text.decode(station->name));
+    }
   }
   return result;
 }
@@ -100,13 +108,17 @@ QString LookupValue(const QString& path, const QString& password, const QString&
   ProtectedFile file;
   if (!file.open(ListFilePath(path), password)) return {};
   if (!EnterCategory(file, section)) return defaultValue;
+  const TextScanner& text = file.text();
+  // Names are equal exactly when their bytes are.
+  const QByteArray name = text.encode(key);
   while (!file.atEnd()) {
-    const QString line = file.readLine();
-    if (IsSectionLine(line)) break;
-    // Cut at the first "=" only, so that a URL keeps the "=" of its query ("play?id=5"). Texts
-    // decoded from the file are equal exactly when their GBK bytes are.
-    const qsizetype eq = line.indexOf(u'=');
-    if (eq >= 0 && Trimmed(QStringView(line).first(eq)) == key) return line.sliced(eq + 1);
+    const TextSpan line = file.readLineSpan();
+    if (IsSectionLine(text, line)) break;
+    // Cut at the first "=" only, so that a URL keeps the "=" of its query ("play?id=5").
+    const std::optional<Station> station = StationAt(text, line);
+    if (station && text.bytes(station->name) == name) {
+      return text.decode({station->eq + 1, line.end});
+    }
   }
   return defaultValue;
 }

@@ -9,6 +9,11 @@ bare libmpv client, on a private X display:
   * CPU while playing: utime+stime (/proc/PID/stat) over 30 s of a local MP3, Quenvox against a
     bare libmpv client with ao=null, vo=null.
 
+PSS divides shared pages among all processes mapping them, so it falls when other programs using
+the same libraries (e.g. other Qt 6 programs or tests) run at the same time: RSS is the steadier
+figure. Start times follow the machine's load; alternation keeps the comparison fair, not the
+absolute numbers steady.
+
 Runs alternate between the players so that all of them see the same machine load. Every run has
 a fresh HOME; Quenvox runs from a fresh copy of its runnable tree. Nothing is sent to the network;
 no window manager runs. Every process started here is ended here, by its PID.
@@ -611,6 +616,11 @@ def med(values):
     return statistics.median(values) if values else None
 
 
+def spread(values):
+    values = [v for v in values if v is not None]
+    return [min(values), max(values)] if values else None
+
+
 def ratio(a, b):
     return a / b if a is not None and b else None
 
@@ -628,8 +638,10 @@ def summarise_start(samples, order):
             "runs": len(ok),
             "failed": len(runs) - len(ok),
             "start_ms": med([r["start_s"] * 1000 for r in ok]),
+            "start_ms_range": spread([r["start_s"] * 1000 for r in ok]),
             "all_windows_ms": med([r["all_windows_s"] * 1000 for r in ok]),
             "rss_kb": med([r.get("VmRSS") for r in ok]),
+            "rss_kb_range": spread([r.get("VmRSS") for r in ok]),
             "pss_kb": med([r.get("Pss") for r in ok]),
             "rss_anon_kb": med([r.get("RssAnon") for r in ok]),
             "rss_file_kb": med([r.get("RssFile") for r in ok]),
@@ -737,7 +749,10 @@ def main():
                         "rounds": args.cpu_rounds,
                         "quenvox_cpu_s": cq, "bare_cpu_s": cb, "ratio": ratio(cq, cb),
                         "quenvox_threads_cpu_s": tq, "bare_threads_cpu_s": tb,
-                        "threads_ratio": ratio(tq, tb), "samples": cpu,
+                        "threads_ratio": ratio(tq, tb),
+                        "quenvox_cpu_s_range": spread([r.get("cpu_s") for r in cpu["quenvox"]]),
+                        "bare_cpu_s_range": spread([r.get("cpu_s") for r in cpu["bare-libmpv"]]),
+                        "samples": cpu,
                     }
                     goals["cpu <= 1.10 x bare libmpv"] = (ratio(cq, cb) is not None and
                                                           ratio(cq, cb) <= 1.10)
@@ -755,19 +770,24 @@ def main():
         sys.exit(1)
 
 
+def rng(pair, digits=1):
+    return "-" if not pair else "(%s-%s)" % (fmt(pair[0], digits=digits), fmt(pair[1], digits=digits))
+
+
 def print_table(report):
     lines = []
     if "start" in report:
         s = report["start"]
         lines.append("Start and idle memory, medians of %d rounds (%.0f s after mapping):" %
                      (report["start_rounds"], IDLE_SETTLE))
-        lines.append("  %-10s %5s %10s %12s %10s %10s %10s" %
-                     ("player", "runs", "start ms", "all wins ms", "RSS kB", "PSS kB",
-                      "anon kB"))
+        lines.append("  %-10s %4s %8s %13s %12s %8s %15s %8s %8s" %
+                     ("player", "runs", "start ms", "(min-max)", "all wins ms", "RSS kB",
+                      "(min-max)", "PSS kB", "anon kB"))
         for name, v in s.items():
-            lines.append("  %-10s %5d %10s %12s %10s %10s %10s" % (
-                name, v["runs"], fmt(v["start_ms"]), fmt(v["all_windows_ms"]),
-                fmt(v["rss_kb"], digits=0), fmt(v["pss_kb"], digits=0),
+            lines.append("  %-10s %4d %8s %13s %12s %8s %15s %8s %8s" % (
+                name, v["runs"], fmt(v["start_ms"]), rng(v["start_ms_range"]),
+                fmt(v["all_windows_ms"]), fmt(v["rss_kb"], digits=0),
+                rng(v["rss_kb_range"], 0), fmt(v["pss_kb"], digits=0),
                 fmt(v["rss_anon_kb"], digits=0)))
         r = report["start_ratios"]
         lines.append("  Quenvox/Audacious: start %s (goal <= 1.00), RSS %s, PSS %s (goal <= 1.10)"
@@ -777,8 +797,9 @@ def print_table(report):
         c = report["cpu"]
         lines.append("CPU over %.0f s of a local MP3, medians of %d rounds:" %
                      (PLAY_SECONDS, c["rounds"]))
-        lines.append("  quenvox %s s, bare libmpv %s s: ratio %s (goal <= 1.10)" %
-                     (fmt(c["quenvox_cpu_s"], digits=3), fmt(c["bare_cpu_s"], digits=3),
+        lines.append("  quenvox %s s %s, bare libmpv %s s %s: ratio %s (goal <= 1.10)" %
+                     (fmt(c["quenvox_cpu_s"], digits=3), rng(c["quenvox_cpu_s_range"], 2),
+                      fmt(c["bare_cpu_s"], digits=3), rng(c["bare_cpu_s_range"], 2),
                       fmt(c["ratio"], digits=3)))
         lines.append("  (thread run time, ns resolution: quenvox %s s, bare %s s: ratio %s)" %
                      (fmt(c["quenvox_threads_cpu_s"], digits=3),

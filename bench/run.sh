@@ -20,8 +20,9 @@ for name in config_bench station_list_bench engine_start_bench; do
   exe=$build/bench/$name
   [[ -x $exe ]] || continue
   echo "== $name"
-  # The Qt benchmarks need no display.
-  if QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$exe" 2>&1 | tee "$results/$name.txt"; then
+  # The Qt benchmarks need no display; Google Benchmark's colours would litter the saved text.
+  if QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} BENCHMARK_COLOR=${BENCHMARK_COLOR:-false} \
+      "$exe" 2>&1 | tee "$results/$name.txt"; then
     :
   else
     failed+=("$name")

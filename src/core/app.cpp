@@ -54,6 +54,8 @@ int AppMain(int argc, char** argv) {
   App().engine = {};
   std::atexit(AppShutdown);
 
+  // The video area is a native window for mpv; its siblings need not be, and repaint cheaper.
+  QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
   QApplication app(argc, argv);
   // The engine parses numbers with the C locale.
   std::setlocale(LC_NUMERIC, "C");

@@ -3,6 +3,7 @@
 // its event plumbing and nothing of the program's own code.
 #include <mpv/client.h>
 
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QObject>
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "playback/engine_address.h"
@@ -126,6 +128,7 @@ class MpvEngine final : public MediaEngine {
 
   void setPlayState(int state);
   void setOpenState(int state);
+  std::optional<double> readPosition() const;
   template <typename Fn>
   void post(Fn&& fn) {
     QMetaObject::invokeMethod(dispatcher_.get(), std::forward<Fn>(fn), Qt::QueuedConnection);
@@ -145,6 +148,8 @@ class MpvEngine final : public MediaEngine {
   // the last statusChange delivered, so that every handler sees the states one by one, in order.
   int playState_ = kPlayUndefined;
   int reportedState_ = kPlayUndefined;
+  mutable QElapsedTimer positionRead_;
+  mutable std::optional<double> position_;
   // Counts the loads the program asked for. A state still queued from before the latest one
   // is dropped: the program's handlers react to states (they stop the engine on "stopped"),
   // and a stale "stopped" from leaving the last station would stop the next one.
@@ -584,11 +589,7 @@ void MpvEngine::close() {
 
 // Positions are only read while mpv plays the item we follow, not the one it is stopping.
 double MpvEngine::currentPosition() const {
-  double seconds = 0;
-  if (!ownsCurrentFile() || mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0) {
-    return 0;
-  }
-  return seconds;
+  return readPosition().value_or(0);
 }
 
 void MpvEngine::setCurrentPosition(double seconds) {
@@ -599,11 +600,23 @@ void MpvEngine::setCurrentPosition(double seconds) {
 }
 
 QString MpvEngine::currentPositionString() const {
-  double seconds = 0;
-  if (!ownsCurrentFile() || mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0) {
-    return {};
+  const std::optional<double> seconds = readPosition();
+  return seconds ? formatPosition(*seconds) : QString();
+}
+
+// The time label and the progress slider read the position one after the other every half
+// second: one request to mpv serves both (each one wakes mpv's core).
+std::optional<double> MpvEngine::readPosition() const {
+  constexpr qint64 kFreshMs = 50;
+  if (!positionRead_.isValid() || positionRead_.elapsed() > kFreshMs || !ownsCurrentFile()) {
+    double seconds = 0;
+    position_.reset();
+    if (ownsCurrentFile() && mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &seconds) >= 0) {
+      position_ = seconds;
+    }
+    positionRead_.start();
   }
-  return formatPosition(seconds);
+  return position_;
 }
 
 // Volume and balance are set and read synchronously: a read right after a write must see it.

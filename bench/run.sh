@@ -16,7 +16,7 @@ python=/usr/bin/python3
 [[ -x $python ]] || python=$(command -v python3)
 
 failed=()
-for name in config_bench station_list_bench engine_start_bench; do
+for name in config_bench station_list_bench station_window_bench engine_start_bench; do
   exe=$build/bench/$name
   [[ -x $exe ]] || continue
   echo "== $name"

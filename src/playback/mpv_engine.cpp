@@ -87,7 +87,7 @@ class MpvEngine final : public MediaEngine {
   void setAutoStart(bool autoStart) override { autoStart_ = autoStart; }
 
   QString getItemInfo(const QString& attribute) const override;
-  int bufferingProgress() const override { return bufferingProgress_; }
+  int bufferingProgress() const override;
 
  private:
   struct ObservedProperty {
@@ -107,7 +107,6 @@ class MpvEngine final : public MediaEngine {
 
   void onPause(const mpv_event_property& property);
   void onPausedForCache(const mpv_event_property& property);
-  void onBufferingState(const mpv_event_property& property);
   void onSeekable(const mpv_event_property& property);
   void onDuration(const mpv_event_property& property);
   void onMetadata(const mpv_event_property& property);
@@ -176,7 +175,6 @@ class MpvEngine final : public MediaEngine {
   bool live_ = false;  // kept across reconnects: mpv drops `seekable` before reporting the end
   bool seekable_ = false;
   double duration_ = -1;
-  int bufferingProgress_ = 0;
   QString icyTitle_;
   QString icyName_;
   QString mediaTitle_;
@@ -190,7 +188,6 @@ class MpvEngine final : public MediaEngine {
 const MpvEngine::ObservedProperty MpvEngine::kObservedProperties[] = {
     {"pause", MPV_FORMAT_FLAG, &MpvEngine::onPause},
     {"paused-for-cache", MPV_FORMAT_FLAG, &MpvEngine::onPausedForCache},
-    {"cache-buffering-state", MPV_FORMAT_INT64, &MpvEngine::onBufferingState},
     {"seekable", MPV_FORMAT_FLAG, &MpvEngine::onSeekable},
     {"duration", MPV_FORMAT_DOUBLE, &MpvEngine::onDuration},
     {"metadata", MPV_FORMAT_NODE, &MpvEngine::onMetadata},
@@ -216,7 +213,14 @@ MpvEngine::MpvEngine(const EngineOptions& options) : options_(options) {
   const std::pair<const char*, const char*> settings[] = {
       {"config", "no"},  // no user configuration files, scripts or key bindings
       {"load-scripts", "no"},
+      // mpv's own scripts each run a Lua thread: the player uses none of them.
       {"osc", "no"},
+      {"load-stats-overlay", "no"},
+      {"load-osd-console", "no"},
+      {"load-auto-profiles", "no"},
+      // Clicks on the video reach the window (double click: full screen; right click: menu).
+      {"input-cursor", "no"},
+      {"cursor-autohide", "no"},
       {"input-default-bindings", "no"},
       {"input-vo-keyboard", "no"},
       {"terminal", "no"},
@@ -456,11 +460,15 @@ void MpvEngine::onPausedForCache(const mpv_event_property& property) {
   if (ownsCurrentFile() && !reconnecting_) resumeState();
 }
 
-void MpvEngine::onBufferingState(const mpv_event_property& property) {
-  bufferingProgress_ = property.format == MPV_FORMAT_INT64
-                           ? static_cast<int>(std::clamp<int64_t>(
-                                 *static_cast<const int64_t*>(property.data), 0, 100))
-                           : 0;
+// Read when asked (the buffering timer asks while buffering): observed, it would wake the
+// program at every change of the cache while playing.
+int MpvEngine::bufferingProgress() const {
+  int64_t percent = 0;
+  if (!ownsCurrentFile() ||
+      mpv_get_property(mpv_, "cache-buffering-state", MPV_FORMAT_INT64, &percent) < 0) {
+    return 0;
+  }
+  return static_cast<int>(std::clamp<int64_t>(percent, 0, 100));
 }
 
 void MpvEngine::onSeekable(const mpv_event_property& property) {
@@ -559,7 +567,6 @@ void MpvEngine::forgetItem() {
   live_ = false;
   seekable_ = false;
   duration_ = -1;
-  bufferingProgress_ = 0;
   icyTitle_.clear();
   icyName_.clear();
   mediaTitle_.clear();

@@ -1,3 +1,5 @@
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -201,6 +203,18 @@ TEST_F(MainWindowTest, StationListWindowDocksAndToggles) {
   list->close();
   EXPECT_TRUE(list->isHidden());
   EXPECT_EQ(w.按钮->text(), QStringLiteral("<"));
+}
+
+TEST_F(MainWindowTest, RearrangeCentresAndSavesThePosition) {
+  MainWindow& w = Start();
+  w.show();
+  w.move(300, 200);
+  w.rearrangeItem->trigger();
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_LE(std::abs(w.frameGeometry().center().x() - screen.center().x()), 1);
+  EXPECT_EQ(config().ReadInt(keys::kLeft), w.frameGeometry().left());
+  EXPECT_EQ(config().ReadInt(keys::kTop), w.frameGeometry().top());
+  EXPECT_EQ(w.stationListWindow()->frameGeometry().left(), w.frameGeometry().right() + 1);
 }
 
 TEST_F(MainWindowTest, MovesSnapToTheScreenEdges) {

@@ -1,3 +1,5 @@
 #include "core/app.h"
 
-int main(int argc, char** argv) { return quenvox::AppMain(argc, argv); }
+int main(int argc, char** argv) {
+  return quenvox::AppMain(argc, argv);
+}

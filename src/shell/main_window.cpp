@@ -20,7 +20,9 @@
 #include "stations/station_list_window.h"
 
 // The icons live in the static library, where nothing else would pull them in.
-static void InitIconResources() { Q_INIT_RESOURCE(quenvox); }
+static void InitIconResources() {
+  Q_INIT_RESOURCE(quenvox);
+}
 
 namespace quenvox {
 namespace {
@@ -91,7 +93,9 @@ MainWindow::MainWindow(const EngineFactory& makeEngine) {
 }
 
 // The engine goes with the window: nothing may hold its objects afterwards.
-MainWindow::~MainWindow() { App().engine = {}; }
+MainWindow::~MainWindow() {
+  App().engine = {};
+}
 
 void MainWindow::CreateControls() {
   播放器 = Make<QWidget>(this, u"播放器", {0, 24, 373, 198});

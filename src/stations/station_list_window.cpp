@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTabBar>
 
 #include "core/app.h"
 #include "core/text.h"
@@ -64,6 +65,9 @@ StationListWindow::StationListWindow(MainWindow& owner)
   选择夹->setObjectName(QStringLiteral("选择夹"));
   选择夹->setGeometry(0, 0, 99, 276);
   选择夹->setContextMenuPolicy(Qt::PreventContextMenu);
+  // Both page headers stay in view in the narrow tab, without scroll arrows.
+  选择夹->tabBar()->setUsesScrollButtons(false);
+  选择夹->tabBar()->setExpanding(true);
   auto* radioPage = new QWidget;
   auto* tvPage = new QWidget;
   选择夹->addTab(radioPage, QStringLiteral("电台"));

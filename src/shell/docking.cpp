@@ -109,6 +109,10 @@ void RearrangeWindows(MainWindow& w) {
     frame.moveCenter(screen->geometry().center());
     w.move(frame.topLeft());
   }
+  SaveWindowPosition(w);
+}
+
+void SaveWindowPosition(MainWindow& w) {
   const ConfigStore config = Config();
   config.WriteInt(keys::kLeft, w.frameGeometry().left());
   config.WriteInt(keys::kTop, w.frameGeometry().top());

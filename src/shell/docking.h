@@ -35,6 +35,8 @@ void LayoutMainWindow(MainWindow& w);
 void DockAndSnap(MainWindow& w);
 // The main window's ">>" button: hides the station list window ("<<") or shows it again (">>").
 void ToggleStationListWindow(MainWindow& w);
+// Stores the main window's outer position as main/left and main/top.
+void SaveWindowPosition(MainWindow& w);
 // Centres the main window on the screen (the station list follows) and saves the position.
 void RearrangeWindows(MainWindow& w);
 

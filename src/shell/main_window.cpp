@@ -244,7 +244,6 @@ void MainWindow::InitMainWindow() {
   const ConfigStore config = Config();
   setWindowTitle(config.ReadText(keys::kSoftName));
   move(config.ReadInt(keys::kLeft), config.ReadInt(keys::kTop));
-  resize(kOuterWidth, kStartHeight);
   SetOuterHeight(kStartHeight);
   const QString skin = config.ReadText(keys::kDefaultSkin);
   if (!skin.isEmpty()) ApplySkin(ProgramDirectory() + QString(skin).replace(u'\\', u'/'));
@@ -407,9 +406,7 @@ void MainWindow::CloseDownMainWindow() {
   QCoreApplication::processEvents();
   App().engine.controls->stop();
   engine_->close();
-  const ConfigStore config = Config();
-  config.WriteInt(keys::kLeft, frameGeometry().left());
-  config.WriteInt(keys::kTop, frameGeometry().top());
+  SaveWindowPosition(*this);
   QCoreApplication::processEvents();
 }
 

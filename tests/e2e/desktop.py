@@ -164,6 +164,16 @@ class Program:
                     return v.strip()
         return ""
 
+    def end_after_move(self, test, window, x, y, end):
+        """Moves the window, ends the program with `end()`, and checks it went with exit code 0
+        and its position saved."""
+        self.desktop.xdotool("windowmove", window.id, x, y)
+        time.sleep(0.5)
+        end()
+        test.assertEqual(self.wait(20), 0)
+        test.assertEqual(self.config("main", "left"), str(x))
+        test.assertEqual(self.config("main", "top"), str(y))
+
     def wait(self, timeout=20):
         return self.proc.wait(timeout)
 

@@ -93,12 +93,7 @@ class MainWindowEndToEnd(unittest.TestCase):
                 desktop.xdotool("key", "Escape")
 
                 # Move, then close: with hide=1 the program ends and keeps its position.
-                desktop.xdotool("windowmove", main.id, 300, 200)
-                time.sleep(0.5)
-                desktop.close_window(main)
-                self.assertEqual(program.wait(20), 0)
-                self.assertEqual(program.config("main", "left"), "300")
-                self.assertEqual(program.config("main", "top"), "200")
+                program.end_after_move(self, main, 300, 200, lambda: desktop.close_window(main))
             finally:
                 program.stop()
 

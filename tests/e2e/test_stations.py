@@ -68,12 +68,8 @@ class StationsEndToEnd(unittest.TestCase):
                 self.assertEqual(program.config("Notelist", "2"), first)
 
                 # Logging out (SIGTERM) ends the program as Exit does, position saved.
-                desktop.xdotool("windowmove", main.id, 210, 170)
-                time.sleep(0.5)
-                program.proc.send_signal(signal.SIGTERM)
-                self.assertEqual(program.wait(20), 0)
-                self.assertEqual(program.config("main", "left"), "210")
-                self.assertEqual(program.config("main", "top"), "170")
+                program.end_after_move(self, main, 210, 170,
+                                       lambda: program.proc.send_signal(signal.SIGTERM))
             finally:
                 program.stop()
 

@@ -1,6 +1,7 @@
 #include "core/app.h"
 
 #include <QApplication>
+#include <QFont>
 #include <clocale>
 #include <cstdlib>
 
@@ -12,6 +13,7 @@ namespace {
 
 bool shutDown = false;
 QString programDirectoryOverride;
+QString moduleDirectoryOverride;
 
 }  // namespace
 
@@ -27,6 +29,16 @@ QString ProgramDirectory() {
 
 void SetProgramDirectory(const QString& directory) {
   programDirectoryOverride = directory;
+}
+
+QString ModulePath(const QString& name) {
+  const QString dir = moduleDirectoryOverride.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                        : moduleDirectoryOverride;
+  return dir + u'/' + name;
+}
+
+void SetModuleDirectory(const QString& directory) {
+  moduleDirectoryOverride = directory;
 }
 
 void BuildAppPaths() {
@@ -61,6 +73,11 @@ int AppMain(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   // Closing the main window may only hide it; the program ends when the main window is gone.
   QApplication::setQuitOnLastWindowClosed(false);
+  // The texts are Chinese: a CJK font draws all of them, Latin letters included, so no second
+  // font is opened for them (the first one installed is taken; else the desktop's default).
+  QFont font = QApplication::font();
+  font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Microsoft YaHei UI")});
+  QApplication::setFont(font);
 
   auto* window = new MainWindow;
   QObject::connect(window, &QObject::destroyed, [] { QCoreApplication::exit(0); });

@@ -38,6 +38,10 @@ QString ProgramDirectory();
 // Makes ProgramDirectory() answer `directory` (tests run the program from a temporary one);
 // an empty text goes back to the executable's directory.
 void SetProgramDirectory(const QString& directory);
+// A module of the program (QLibrary naming: without "lib" and suffix): it lies in the executable's
+// directory, or in the one set for tests, whose executables are elsewhere.
+QString ModulePath(const QString& name);
+void SetModuleDirectory(const QString& directory);
 // Fills App().paths from the program directory (or the given one, for tests).
 void BuildAppPaths();
 void BuildAppPaths(const QString& programDirectory);

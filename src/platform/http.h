@@ -23,6 +23,8 @@ struct HttpOptions {
 // included, or nothing when no answer arrives: refused or failed connection, unknown host,
 // timeout, a body above the cap, a connection closed before the answer, too many redirects, or
 // an address of any other scheme (refused without a request).
+// Requests go through the network module beside the executable, loaded on the first one; while
+// it cannot be loaded, every request gives nothing.
 // The windows keep painting while it waits, but user input waits until it returns. GUI thread only.
 std::optional<QByteArray> HttpGet(const QUrl& url, const HttpOptions& options = {});
 

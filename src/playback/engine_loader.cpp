@@ -1,8 +1,8 @@
 #include "playback/engine_loader.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <algorithm>
+
+#include "core/app.h"
 
 namespace quenvox {
 
@@ -16,7 +16,7 @@ EngineLoader::EngineLoader(QString libraryPath, EngineOptions options)
 EngineLoader::~EngineLoader() = default;
 
 QString EngineLoader::defaultModulePath() {
-  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quenvox-mpv"));
+  return ModulePath(QStringLiteral("quenvox-mpv"));
 }
 
 bool EngineLoader::ensureEngine() {

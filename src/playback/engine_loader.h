@@ -25,7 +25,7 @@ class EngineLoader final : public MediaEngine {
   EngineLoader(QString libraryPath, EngineOptions options);
   ~EngineLoader() override;
 
-  // The module beside the executable.
+  // The engine module of the program.
   static QString defaultModulePath();
 
   // The engine once created, else null.

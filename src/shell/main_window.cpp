@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImageReader>
 #include <QMimeData>
 #include <QScreen>
 #include <QStyle>
@@ -41,13 +43,30 @@ T* Make(QWidget* parent, const char16_t* name, const QRect& geometry, Args&&... 
   return w;
 }
 
+// One of our icons, with its double-size drawing on a high-density screen. The format is named:
+// left to guess it from the content, Qt would load every image plugin installed to ask each one,
+// and they would all stay loaded.
+QIcon Picture(QStringView name) {
+  QIcon icon;
+  const auto add = [&icon](const QString& path, qreal ratio) {
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    QPixmap pixmap = QPixmap::fromImage(reader.read());
+    pixmap.setDevicePixelRatio(ratio);
+    icon.addPixmap(pixmap);
+  };
+  add(QStringLiteral(":/icons/%1.png").arg(name), 1);
+  if (qApp->devicePixelRatio() > 1) add(QStringLiteral(":/icons/%1@2x.png").arg(name), 2);
+  return icon;
+}
+
 QToolButton* PictureButton(QWidget* parent, const char16_t* name, const QRect& geometry,
                            const QString& icon, int iconSize) {
   auto* b = Make<QToolButton>(parent, name, geometry);
   b->setAutoRaise(true);
   b->setFocusPolicy(Qt::NoFocus);
   b->setIconSize(QSize(iconSize, iconSize));
-  if (!icon.isEmpty()) b->setIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(icon)));
+  if (!icon.isEmpty()) b->setIcon(Picture(icon));
   return b;
 }
 
@@ -58,10 +77,6 @@ QSlider* Slider(QWidget* parent, const char16_t* name, const QRect& geometry, in
   s->setPageStep(pageStep);
   s->setFocusPolicy(Qt::NoFocus);
   return s;
-}
-
-QIcon Picture(const char* name) {
-  return QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(name)));
 }
 
 }  // namespace
@@ -80,7 +95,7 @@ MainWindow::MainWindow(const EngineFactory& makeEngine) {
   setObjectName(QStringLiteral("MainWindow"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Quenvox"));
-  setWindowIcon(Picture("quenvox"));
+  setWindowIcon(Picture(u"quenvox"));
   CreateControls();
   CreateMenu();
   tray_ = new TrayIcon(this);
@@ -364,11 +379,11 @@ void MainWindow::Exit() {
 }
 
 void MainWindow::ShowPlaySymbol(bool play) {
-  GIF动画按钮_播放->setIcon(Picture(play ? "play" : "pause"));
+  GIF动画按钮_播放->setIcon(Picture(play ? u"play" : u"pause"));
 }
 
 void MainWindow::ShowMuted(bool muted) {
-  音量_标签->setPixmap(Picture(muted ? "muted" : "speaker").pixmap(16, 16));
+  音量_标签->setPixmap(Picture(muted ? u"muted" : u"speaker").pixmap(16, 16));
 }
 
 void MainWindow::ShowFullScreen(bool on) {

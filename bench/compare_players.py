@@ -6,8 +6,9 @@ bare libmpv client, on a private X display:
     by SoftName in config.ini, and the station list window "播放列表..."; Audacious and Qmmp:
     their main window), seen as MapNotify events on the root window;
   * idle memory: VmRSS (/proc/PID/status) and Pss (/proc/PID/smaps_rollup) 3 s after mapping;
-  * CPU while playing: utime+stime (/proc/PID/stat) over 30 s of a local MP3, Quenvox against a
-    bare libmpv client with ao=null, vo=null.
+  * CPU while playing: the run time of all threads (/proc/PID/task/*/schedstat, ns; utime+stime
+    in clock ticks is shown too) over 30 s of a local MP3, Quenvox against a bare libmpv client
+    with ao=null, vo=null.
 
 PSS divides shared pages among all processes mapping them, so it falls when other programs using
 the same libraries (e.g. other Qt 6 programs or tests) run at the same time: RSS is the steadier
@@ -18,7 +19,7 @@ Runs alternate between the players so that all of them see the same machine load
 a fresh HOME; Quenvox runs from a fresh copy of its runnable tree. Nothing is sent to the network;
 no window manager runs. Every process started here is ended here, by its PID.
 
-Usage: compare_players.py [--dist build/dist] [--rounds 15] [--cpu-rounds 5] [--skip-start]
+Usage: compare_players.py [--dist build/dist] [--rounds 15] [--cpu-rounds 7] [--skip-start]
                           [--skip-cpu] [--json FILE] [--strict]
 Only Debian's /usr/bin/python3 (with python3-xlib) is needed; missing Debian packages are
 installed with apt-get (through sudo when not root).
@@ -655,7 +656,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--dist", default="build/dist", help="Quenvox's runnable tree")
     ap.add_argument("--rounds", type=int, default=15, help="rounds of the start/memory test")
-    ap.add_argument("--cpu-rounds", type=int, default=5, help="rounds of the CPU test")
+    ap.add_argument("--cpu-rounds", type=int, default=7, help="rounds of the CPU test")
     ap.add_argument("--skip-start", action="store_true", help="no start/memory test")
     ap.add_argument("--skip-cpu", action="store_true", help="no CPU test")
     ap.add_argument("--json", help="also write the figures as JSON to this file")
@@ -754,8 +755,10 @@ def main():
                         "bare_cpu_s_range": spread([r.get("cpu_s") for r in cpu["bare-libmpv"]]),
                         "samples": cpu,
                     }
-                    goals["cpu <= 1.10 x bare libmpv"] = (ratio(cq, cb) is not None and
-                                                          ratio(cq, cb) <= 1.10)
+                    # Judged on the thread run times: clock ticks are 10 ms, about 4 % of the
+                    # bare client's total.
+                    goals["cpu <= 1.10 x bare libmpv"] = (ratio(tq, tb) is not None and
+                                                          ratio(tq, tb) <= 1.10)
             finally:
                 watcher.close()
     finally:
@@ -797,11 +800,12 @@ def print_table(report):
         c = report["cpu"]
         lines.append("CPU over %.0f s of a local MP3, medians of %d rounds:" %
                      (PLAY_SECONDS, c["rounds"]))
-        lines.append("  quenvox %s s %s, bare libmpv %s s %s: ratio %s (goal <= 1.10)" %
+        lines.append("  quenvox %s s %s, bare libmpv %s s %s: ratio %s (clock ticks)" %
                      (fmt(c["quenvox_cpu_s"], digits=3), rng(c["quenvox_cpu_s_range"], 2),
                       fmt(c["bare_cpu_s"], digits=3), rng(c["bare_cpu_s_range"], 2),
                       fmt(c["ratio"], digits=3)))
-        lines.append("  (thread run time, ns resolution: quenvox %s s, bare %s s: ratio %s)" %
+        lines.append("  thread run time, ns resolution: quenvox %s s, bare %s s: ratio %s "
+                     "(goal <= 1.10)" %
                      (fmt(c["quenvox_threads_cpu_s"], digits=3),
                       fmt(c["bare_threads_cpu_s"], digits=3), fmt(c["threads_ratio"], digits=3)))
     for goal, ok in report["goals"].items():

@@ -63,6 +63,10 @@ int AppMain(int argc, char** argv) {
       !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
     qputenv("QT_QPA_PLATFORM", "xcb");
   }
+  // Our windows are small and the engine draws video into a window of its own, so sending the
+  // few changed pixels of a repaint costs less than X shared memory, which waits for the server
+  // on every repaint (the time label and the progress slider repaint every second while playing).
+  if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
   App().engine = {};
   std::atexit(AppShutdown);
 

@@ -12,8 +12,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <memory>
 
+#include "core/app.h"
 #include "fixtures/loopback_server.h"
 #include "support/print_qt.h"
 
@@ -223,6 +225,30 @@ TEST_F(HttpTest, AsyncFormIsDroppedWithItsContext) {
   // By the time this answer arrives, the dropped request's would have arrived as well.
   EXPECT_EQ(HttpGet(Url("/slow")), "404 Not Found\n");
   EXPECT_EQ(calls, 0);
+}
+
+// Run in a process of its own (a module, once loaded, stays loaded).
+using HttpDeathTest = HttpTest;
+
+TEST_F(HttpDeathTest, WithoutTheNetworkModuleNothingIsDownloadedUntilItIsThere) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const QTemporaryDir empty;
+        SetModuleDirectory(empty.path());
+        bool ok = HttpGet(Url("/hello.txt")) == std::nullopt;
+        std::optional<std::optional<QByteArray>> delivered;
+        QObject context;
+        HttpGetAsync(Url("/hello.txt"), &context,
+                     [&](std::optional<QByteArray> body) { delivered = std::move(body); });
+        ok = ok && QTest::qWaitFor([&] { return delivered.has_value(); }, 10000) &&
+             *delivered == std::nullopt;
+        // The next request tries again.
+        SetModuleDirectory(QStringLiteral(QUENVOX_DIST_DIR));
+        ok = ok && HttpGet(Url("/hello.txt")) == QByteArray("hello");
+        std::_Exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "downloads are unavailable");
 }
 
 TEST(BusyGuardTest, OnlyTheFirstGuardHoldsTheFlag) {

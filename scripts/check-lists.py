@@ -103,13 +103,20 @@ def check_url(url):
     return None
 
 
-def check_list(path, report):
-    """Checks one station list file; returns (categories, stations) counted."""
+def read_file(path, report):
+    """The file's bytes, or None (reported) when it cannot be read."""
     try:
         with open(path, "rb") as f:
-            data = f.read()
+            return f.read()
     except OSError as e:
         report.add(path, 0, "cannot be read: %s" % e.strerror)
+        return None
+
+
+def check_list(path, report):
+    """Checks one station list file; returns (categories, stations) counted."""
+    data = read_file(path, report)
+    if data is None:
         return 0, 0
     if not data:
         report.add(path, 0, "is empty")
@@ -182,11 +189,8 @@ def check_list(path, report):
 
 def check_page(path, report):
     """Checks one information page: GBK, declared as such, self-contained, without scripts."""
-    try:
-        with open(path, "rb") as f:
-            data = f.read()
-    except OSError as e:
-        report.add(path, 0, "cannot be read: %s" % e.strerror)
+    data = read_file(path, report)
+    if data is None:
         return
     text = decode_gbk(data, path, report)
     if text is None:

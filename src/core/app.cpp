@@ -15,6 +15,11 @@ bool shutDown = false;
 QString programDirectoryOverride;
 QString moduleDirectoryOverride;
 
+// The directory set for tests, else the executable's.
+QString OrExecutableDirectory(const QString& directory) {
+  return directory.isEmpty() ? QCoreApplication::applicationDirPath() : directory;
+}
+
 }  // namespace
 
 AppState& App() {
@@ -23,8 +28,7 @@ AppState& App() {
 }
 
 QString ProgramDirectory() {
-  return programDirectoryOverride.isEmpty() ? QCoreApplication::applicationDirPath()
-                                            : programDirectoryOverride;
+  return OrExecutableDirectory(programDirectoryOverride);
 }
 
 void SetProgramDirectory(const QString& directory) {
@@ -32,9 +36,7 @@ void SetProgramDirectory(const QString& directory) {
 }
 
 QString ModulePath(const QString& name) {
-  const QString dir = moduleDirectoryOverride.isEmpty() ? QCoreApplication::applicationDirPath()
-                                                        : moduleDirectoryOverride;
-  return dir + u'/' + name;
+  return OrExecutableDirectory(moduleDirectoryOverride) + u'/' + name;
 }
 
 void SetModuleDirectory(const QString& directory) {

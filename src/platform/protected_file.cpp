@@ -29,10 +29,6 @@ bool ProtectedFile::open(const QString& path, const QString& /*password*/) {
   return true;
 }
 
-QString ProtectedFile::readLine() {
-  return text_.decode(readLineSpan());
-}
-
 TextSpan ProtectedFile::readLineSpan() {
   if (atEnd()) return {pos_, pos_};
   const TextLine line = text_.lineAt(pos_);

@@ -20,10 +20,8 @@ class ProtectedFile {
   bool open(const QString& path, const QString& password);
   // True once no further line can be read, and whenever the file is closed.
   bool atEnd() const { return pos_ >= text_.size(); }
-  // The next line, decoded, without its line end; empty at the end.
-  QString readLine();
-  // The next line as bytes of text(), without its line end; an empty span at the end. For a
-  // reader that decodes only what it keeps.
+  // The next line as bytes of text(), without its line end; an empty span at the end. The
+  // reader decodes only what it keeps (text().decode()).
   TextSpan readLineSpan();
   // The file as read; empty when the file is closed.
   const TextScanner& text() const { return text_; }

@@ -42,14 +42,15 @@ class StationListTest : public ::testing::Test {
 // The same temporary directory serves the file facility's own tests.
 using ProtectedFileTest = StationListTest;
 
-struct SectionsCase {
+// A file's contents and the names (or lines) read from it.
+struct TextCase {
   const char* name;
   QByteArray file;
   QStringList expected;
 };
 
 TEST_F(StationListTest, ListsCategoryNames) {
-  const SectionsCase cases[] = {
+  const TextCase cases[] = {
       {"file order", kMusicAndNews, {"Music", "News"}},
       {"brackets removed, then trimmed", "[ Pop [HK] ]\n", {"Pop HK"}},
       {"blanks around the line", "  [Jazz]\t\n", {"Jazz"}},
@@ -67,7 +68,7 @@ TEST_F(StationListTest, ListsCategoryNames) {
       {"byte-order mark only", kUtf8Bom, {}},
       {"empty file", "", {}},
   };
-  for (const SectionsCase& c : cases) {
+  for (const TextCase& c : cases) {
     const NameList list = ListSections(write(c.file), kPassword);
     EXPECT_TRUE(list.ok) << c.name;
     EXPECT_EQ(list.names, c.expected) << c.name;
@@ -223,14 +224,20 @@ TEST_F(StationListTest, BareFileNameIsInTheProgramDirectory) {
   EXPECT_EQ(list.names, QStringList{"Here"});
 }
 
-struct LinesCase {
-  const char* name;
-  QByteArray file;
-  QStringList expected;
-};
+// The next line, decoded.
+QString ReadLine(ProtectedFile& file) {
+  return file.text().decode(file.readLineSpan());
+}
+
+// Every line left in the file, decoded.
+QStringList ReadLines(ProtectedFile& file) {
+  QStringList lines;
+  while (!file.atEnd()) lines.append(ReadLine(file));
+  return lines;
+}
 
 TEST_F(ProtectedFileTest, SplitsLinesAtEveryLineEnd) {
-  const LinesCase cases[] = {
+  const TextCase cases[] = {
       {"empty file", "", {}},
       {"no final line end", "a\r\nb", {"a", "b"}},
       {"final line end", "a\n", {"a"}},
@@ -242,12 +249,10 @@ TEST_F(ProtectedFileTest, SplitsLinesAtEveryLineEnd) {
        {"中", "文"}},
       {"GBK decoded", Gbk(u"中\n文"), {"中", "文"}},
   };
-  for (const LinesCase& c : cases) {
+  for (const TextCase& c : cases) {
     ProtectedFile file;
     ASSERT_TRUE(file.open(write(c.file), kPassword)) << c.name;
-    QStringList lines;
-    while (!file.atEnd()) lines.append(file.readLine());
-    EXPECT_EQ(lines, c.expected) << c.name;
+    EXPECT_EQ(ReadLines(file), c.expected) << c.name;
   }
 }
 
@@ -258,7 +263,7 @@ TEST_F(ProtectedFileTest, LongFilesKeepEveryLine) {
     ProtectedFile file;
     ASSERT_TRUE(file.open(write(first + QByteArray("\r\n").repeated(20000)), {}));
     qsizetype lines = 0;
-    for (; !file.atEnd(); ++lines) file.readLine();
+    for (; !file.atEnd(); ++lines) file.readLineSpan();
     EXPECT_EQ(lines, 20000) << first.size();
   }
   QByteArray utf8 = kUtf8Bom;
@@ -269,29 +274,27 @@ TEST_F(ProtectedFileTest, LongFilesKeepEveryLine) {
   }
   ProtectedFile file;
   ASSERT_TRUE(file.open(write(utf8), {}));
-  QStringList lines;
-  while (!file.atEnd()) lines.append(file.readLine());
-  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(ReadLines(file), expected);
 }
 
 TEST_F(ProtectedFileTest, OpenAndClose) {
   const QByteArray largest(16 * 1024 * 1024, 'a');
   ProtectedFile file;
   ASSERT_TRUE(file.open(write(largest, QStringLiteral("largest.ini")), {}));
-  EXPECT_EQ(file.readLine().size(), largest.size());
+  EXPECT_EQ(ReadLine(file).size(), largest.size());
   EXPECT_TRUE(file.atEnd());
 
   ASSERT_TRUE(file.open(write("a\nb\n"), {}));
-  EXPECT_EQ(file.readLine(), QStringLiteral("a"));
+  EXPECT_EQ(ReadLine(file), QStringLiteral("a"));
   // Opening again starts from the first line.
   ASSERT_TRUE(file.open(write("c\n", QStringLiteral("other.ini")), {}));
-  EXPECT_EQ(file.readLine(), QStringLiteral("c"));
+  EXPECT_EQ(ReadLine(file), QStringLiteral("c"));
   EXPECT_TRUE(file.atEnd());
 
   ASSERT_TRUE(file.open(write("a\nb\n"), {}));
   file.close();
   EXPECT_TRUE(file.atEnd());
-  EXPECT_EQ(file.readLine(), QString());
+  EXPECT_EQ(ReadLine(file), QString());
 
   // A failed open leaves the file closed.
   ASSERT_TRUE(file.open(write("a\nb\n"), {}));

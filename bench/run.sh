@@ -16,13 +16,20 @@ python=/usr/bin/python3
 [[ -x $python ]] || python=$(command -v python3)
 
 failed=()
-for name in config_bench station_list_bench station_window_bench engine_start_bench; do
+for name in config_bench station_list_bench station_window_bench engine_start_bench \
+  status_tick_bench; do
   exe=$build/bench/$name
   [[ -x $exe ]] || continue
   echo "== $name"
-  # The Qt benchmarks need no display; Google Benchmark's colours would litter the saved text.
-  if QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} BENCHMARK_COLOR=${BENCHMARK_COLOR:-false} \
-      "$exe" 2>&1 | tee "$results/$name.txt"; then
+  # The Qt benchmarks need no display, but repaints are only real on one: the status ticks run
+  # under a private Xvfb when there is one. Google Benchmark's colours would litter the text.
+  run=(env QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen})
+  if [[ $name == status_tick_bench ]] && command -v xvfb-run >/dev/null &&
+    command -v xauth >/dev/null; then
+    run=(xvfb-run -a -s "-nolisten tcp -screen 0 1280x800x24" env QT_QPA_PLATFORM=xcb)
+  fi
+  if BENCHMARK_COLOR=${BENCHMARK_COLOR:-false} "${run[@]}" "$exe" 2>&1 |
+    tee "$results/$name.txt"; then
     :
   else
     failed+=("$name")

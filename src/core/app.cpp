@@ -59,7 +59,7 @@ ConfigStore Config() {
   return ConfigStore(App().paths.configPath);
 }
 
-int AppMain(int argc, char** argv) {
+void PrepareApplication() {
   // Wayland lets no program place its windows or keep one on top; run through XWayland there.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
       !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
@@ -69,12 +69,11 @@ int AppMain(int argc, char** argv) {
   // few changed pixels of a repaint costs less than X shared memory, which waits for the server
   // on every repaint (the time label and the progress slider repaint every second while playing).
   if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
-  App().engine = {};
-  std::atexit(AppShutdown);
-
   // The video area is a native window for mpv; its siblings need not be, and repaint cheaper.
   QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
-  QApplication app(argc, argv);
+}
+
+void ConfigureApplication() {
   // The engine parses numbers with the C locale.
   std::setlocale(LC_NUMERIC, "C");
   // Closing the main window may only hide it; the program ends when the main window is gone.
@@ -84,6 +83,14 @@ int AppMain(int argc, char** argv) {
   QFont font = QApplication::font();
   font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Microsoft YaHei UI")});
   QApplication::setFont(font);
+}
+
+int AppMain(int argc, char** argv) {
+  PrepareApplication();
+  App().engine = {};
+  std::atexit(AppShutdown);
+  QApplication app(argc, argv);
+  ConfigureApplication();
 
   auto* window = new MainWindow;
   QObject::connect(window, &QObject::destroyed, [] { QCoreApplication::exit(0); });

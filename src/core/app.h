@@ -48,6 +48,11 @@ void BuildAppPaths(const QString& programDirectory);
 // config.ini of the current paths.
 ConfigStore Config();
 
+// Process-wide settings the program makes before its QApplication exists (platform, repaints,
+// native windows) and right after it (number locale, font, quitting). Benchmarks use them to
+// run the windows as the program does.
+void PrepareApplication();
+void ConfigureApplication();
 // Runs the program: the main window, then the event loop until the program is told to end.
 int AppMain(int argc, char** argv);
 // Releases the engine objects and the paths. Runs once, however the program ends; later calls

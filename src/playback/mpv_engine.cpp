@@ -357,6 +357,7 @@ void MpvEngine::onStartFile(const mpv_event_start_file& start) {
 void MpvEngine::onPlaybackRestart() {
   if (!ownsCurrentFile()) return;
   restarted_ = true;
+  position_.reset();  // after a seek, or a loop back to the start
   if (reconnecting_) {
     reconnecting_ = false;
     reconnectAttempt_ = 0;
@@ -604,6 +605,7 @@ void MpvEngine::setCurrentPosition(double seconds) {
   const QByteArray target = QByteArray::number(std::max(0.0, seconds), 'f', 3);
   const char* args[] = {"seek", target.constData(), "absolute", nullptr};
   mpv_command_async(mpv_, kNoReply, args);
+  position_.reset();  // and again when playback restarts at the new place
 }
 
 QString MpvEngine::currentPositionString() const {
@@ -611,18 +613,32 @@ QString MpvEngine::currentPositionString() const {
   return seconds ? formatPosition(*seconds) : QString();
 }
 
-// The time label and the progress slider read the position one after the other every half
-// second: one request to mpv serves both (each one wakes mpv's core).
+// The time label and the progress slider read the position every half second, and each request
+// to mpv wakes its core several times. While the item plays, the position is carried forward on
+// the monotonic clock from mpv's last answer, and mpv is asked again every few seconds and after
+// every change of state, seek or loop. In other states an answer serves for a moment: the label
+// and the slider ask one after the other.
 std::optional<double> MpvEngine::readPosition() const {
   constexpr qint64 kFreshMs = 50;
-  if (!positionRead_.isValid() || positionRead_.elapsed() > kFreshMs || !ownsCurrentFile()) {
-    double seconds = 0;
+  constexpr qint64 kCarryMs = 5000;
+  if (!ownsCurrentFile()) {
     position_.reset();
-    if (ownsCurrentFile() && mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &seconds) >= 0) {
-      position_ = seconds;
-    }
-    positionRead_.start();
+    return std::nullopt;
   }
+  const bool running = playState_ == kPlayPlaying;
+  const qint64 age = position_ ? positionRead_.elapsed() : 0;
+  if (position_ && age <= (running ? kCarryMs : kFreshMs)) {
+    if (!running) return position_;
+    const double carried = *position_ + age / 1000.0;
+    return duration_ > 0 ? std::min(carried, duration_) : carried;
+  }
+  double seconds = 0;
+  if (mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0) {
+    position_.reset();
+    return std::nullopt;
+  }
+  position_ = seconds;
+  positionRead_.start();
   return position_;
 }
 
@@ -702,6 +718,7 @@ QString MpvEngine::getItemInfo(const QString& attribute) const {
 void MpvEngine::setPlayState(int state) {
   if (state == playState_) return;
   playState_ = state;
+  position_.reset();
   post([this, state, generation = generation_] {
     if (generation != generation_) return;
     reportedState_ = state;

@@ -103,6 +103,21 @@ TEST_F(MpvEngineTest, SeekLandsAndPauseHoldsThePosition) {
   EXPECT_FALSE(log_.saw(kPlayMediaEnded));
 }
 
+// Between requests to mpv the position is carried forward on the clock: it must move at
+// playback's pace, and a seek must show at once rather than at the next request.
+TEST_F(MpvEngineTest, PositionMovesWithPlaybackAndShowsSeeksAtOnce) {
+  engine_->setURL(url("/media/tone.mp3"));
+  ASSERT_TRUE(reaches(*engine_, kPlayPlaying));
+  const double first = engine_->currentPosition();
+  QTest::qWait(1500);
+  EXPECT_NEAR(engine_->currentPosition() - first, 1.5, 0.3);
+
+  engine_->setCurrentPosition(8.0);
+  EXPECT_TRUE(waitFor([&] { return engine_->currentPosition() >= 8.0; }, 1000));
+  engine_->setCurrentPosition(1.0);
+  EXPECT_TRUE(waitFor([&] { return engine_->currentPosition() < 2.0; }, 1000));
+}
+
 // libmpv counts its loop option down while looping, so every load must set it again.
 TEST_F(MpvEngineTest, PlayCountRepeatsEveryLoad) {
   engine_->setPlayCount(2);

@@ -8,7 +8,8 @@ bare libmpv client, on a private X display:
   * idle memory: VmRSS (/proc/PID/status) and Pss (/proc/PID/smaps_rollup) 3 s after mapping;
   * CPU while playing: the run time of all threads (/proc/PID/task/*/schedstat, ns; utime+stime
     in clock ticks is shown too) over 30 s of a local MP3, Quenvox against a bare libmpv client
-    with ao=null, vo=null.
+    with ao=null, vo=null. Both play at once and are measured over the same 30 s, so that both
+    see the same machine; the goal is judged on the median of the rounds' ratios.
 
 PSS divides shared pages among all processes mapping them, so it falls when other programs using
 the same libraries (e.g. other Qt 6 programs or tests) run at the same time: RSS is the steadier
@@ -518,11 +519,16 @@ def make_mp3(path):
         check=True)
 
 
-def measure_window(pid, seconds):
-    c0, n0 = cpu_seconds(pid), threads_ns(pid)
+def run_times(pid):
+    return {"cpu_s": cpu_seconds(pid), "threads_cpu_s": threads_ns(pid) / 1e9}
+
+
+def measure_together(pids, seconds):
+    """CPU of each process over one and the same window of `seconds`."""
+    before = [run_times(pid) for pid in pids]
     time.sleep(seconds)
-    c1, n1 = cpu_seconds(pid), threads_ns(pid)
-    return {"cpu_s": c1 - c0, "threads_cpu_s": (n1 - n0) / 1e9}
+    after = [run_times(pid) for pid in pids]
+    return [{k: a[k] - b[k] for k in a} for a, b in zip(after, before)]
 
 
 def xdotool(env, *args):
@@ -530,9 +536,9 @@ def xdotool(env, *args):
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=20)
 
 
-def cpu_quenvox(q, xdisplay, watcher, workdir, mp3):
-    home = tempfile.mkdtemp(prefix="home-", dir=workdir)
-    run_dir = tempfile.mkdtemp(prefix="run-", dir=workdir)
+def start_quenvox_playing(q, xdisplay, watcher, run_dir, home, mp3):
+    """Starts Quenvox, opens the MP3 through its menu and file dialog; returns the process once
+    the status line says it plays."""
     trace = os.path.join(run_dir, "trace.txt")
     watcher.drain()
     proc, t0 = launch(q, xdisplay, home, run_dir, os.path.join(run_dir, "quenvox.log"),
@@ -542,7 +548,6 @@ def cpu_quenvox(q, xdisplay, watcher, workdir, mp3):
         _, seen = wait_mapped(q, proc, watcher, t0)
         main = next(w for _, w, i in seen if i["title"] == q.soft_name)
         time.sleep(0.5)
-        playing = None
         for attempt in range(3):
             # The video area's context menu, its Open item, then the file dialog.
             watcher.drain()
@@ -573,39 +578,55 @@ def cpu_quenvox(q, xdisplay, watcher, workdir, mp3):
                 if os.path.exists(trace):
                     with open(trace, encoding="utf-8", errors="replace") as f:
                         if any(line.startswith("status\t 正在播放") for line in f):
-                            playing = time.perf_counter()
-                            break
+                            return proc
                 time.sleep(0.02)
-            if playing:
-                break
-        if not playing:
-            raise RunError("Quenvox did not start playing (trace: %s)" %
-                           (open(trace).read() if os.path.exists(trace) else "none"))
-        result = measure_window(proc.pid, PLAY_SECONDS)
-        if proc.poll() is not None:
-            raise RunError("Quenvox exited while playing")
-    finally:
+        raise RunError("Quenvox did not start playing (trace: %s)" %
+                       (open(trace).read() if os.path.exists(trace) else "none"))
+    except BaseException:
         stop(proc)
-    shutil.rmtree(home, ignore_errors=True)
-    shutil.rmtree(run_dir, ignore_errors=True)
-    return result
+        raise
 
 
-def cpu_bare(bare, workdir, mp3):
-    proc = subprocess.Popen([bare, mp3, str(PLAY_SECONDS + 10)], stdout=subprocess.PIPE,
+def start_bare_playing(bare, mp3):
+    proc = subprocess.Popen([bare, mp3, str(PLAY_SECONDS + 60)], stdout=subprocess.PIPE,
                             stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL,
                             env=dict(os.environ, LC_ALL="C.UTF-8"))
-    try:
-        r, _, _ = select.select([proc.stdout], [], [], 30)
-        if not r or proc.stdout.readline().strip() != b"playing":
-            raise RunError("the bare libmpv client did not start playing")
-        result = measure_window(proc.pid, PLAY_SECONDS)
-        if proc.poll() is not None:
-            raise RunError("the bare libmpv client exited while playing")
-    finally:
+    r, _, _ = select.select([proc.stdout], [], [], 30)
+    if not r or proc.stdout.readline().strip() != b"playing":
         stop(proc)
         proc.stdout.close()
-    return result
+        raise RunError("the bare libmpv client did not start playing")
+    return proc
+
+
+def cpu_round(q, bare, xdisplay, watcher, workdir, mp3, bare_first):
+    """Quenvox and the bare client play the same MP3 at the same time; both are measured over
+    the same 30 s, so that both see the same machine. Which one starts first alternates."""
+    home = tempfile.mkdtemp(prefix="home-", dir=workdir)
+    run_dir = tempfile.mkdtemp(prefix="run-", dir=workdir)
+    procs = []
+    try:
+        starts = [lambda: start_quenvox_playing(q, xdisplay, watcher, run_dir, home, mp3),
+                  lambda: start_bare_playing(bare, mp3)]
+        if bare_first:
+            starts.reverse()
+        for start in starts:
+            procs.append(start())
+        if bare_first:
+            procs.reverse()
+        quenvox, bare_proc = procs
+        result = dict(zip(("quenvox", "bare-libmpv"),
+                          measure_together([quenvox.pid, bare_proc.pid], PLAY_SECONDS)))
+        if quenvox.poll() is not None or bare_proc.poll() is not None:
+            raise RunError("a player exited while playing")
+        return result
+    finally:
+        for proc in procs:
+            stop(proc)
+            if proc.stdout:
+                proc.stdout.close()
+        shutil.rmtree(home, ignore_errors=True)
+        shutil.rmtree(run_dir, ignore_errors=True)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -727,38 +748,40 @@ def main():
                     make_mp3(mp3)
                     bare = build_bare(workdir)
                     cpu = {"quenvox": [], "bare-libmpv": []}
+                    ratios = []
                     for rnd in range(args.cpu_rounds):
-                        sides = [("quenvox", lambda: cpu_quenvox(q, xv.display, watcher, workdir,
-                                                                 mp3)),
-                                 ("bare-libmpv", lambda: cpu_bare(bare, workdir, mp3))]
-                        if rnd % 2:
-                            sides.reverse()
-                        for name, fn in sides:
-                            try:
-                                r = fn()
-                                log("  cpu round %d %-11s %.3f s (threads %.3f s)" %
-                                    (rnd + 1, name, r["cpu_s"], r["threads_cpu_s"]))
-                            except (RunError, subprocess.SubprocessError) as e:
-                                r = {"error": str(e)}
-                                log("  " + str(e))
-                            cpu[name].append(r)
-                    cq = med([r.get("cpu_s") for r in cpu["quenvox"]])
-                    cb = med([r.get("cpu_s") for r in cpu["bare-libmpv"]])
-                    tq = med([r.get("threads_cpu_s") for r in cpu["quenvox"]])
-                    tb = med([r.get("threads_cpu_s") for r in cpu["bare-libmpv"]])
+                        try:
+                            r = cpu_round(q, bare, xv.display, watcher, workdir, mp3, rnd % 2)
+                        except (RunError, subprocess.SubprocessError) as e:
+                            log("  " + str(e))
+                            continue
+                        rq, rb = r["quenvox"], r["bare-libmpv"]
+                        cpu["quenvox"].append(rq)
+                        cpu["bare-libmpv"].append(rb)
+                        ratios.append(ratio(rq["threads_cpu_s"], rb["threads_cpu_s"]))
+                        log("  cpu round %d quenvox %.3f s, bare %.3f s (threads %.3f / %.3f s):"
+                            " ratio %.3f" % (rnd + 1, rq["cpu_s"], rb["cpu_s"],
+                                             rq["threads_cpu_s"], rb["threads_cpu_s"],
+                                             ratios[-1]))
+                    cq = med([r["cpu_s"] for r in cpu["quenvox"]])
+                    cb = med([r["cpu_s"] for r in cpu["bare-libmpv"]])
+                    tq = med([r["threads_cpu_s"] for r in cpu["quenvox"]])
+                    tb = med([r["threads_cpu_s"] for r in cpu["bare-libmpv"]])
                     report["cpu"] = {
-                        "rounds": args.cpu_rounds,
+                        "rounds": len(ratios),
                         "quenvox_cpu_s": cq, "bare_cpu_s": cb, "ratio": ratio(cq, cb),
                         "quenvox_threads_cpu_s": tq, "bare_threads_cpu_s": tb,
                         "threads_ratio": ratio(tq, tb),
-                        "quenvox_cpu_s_range": spread([r.get("cpu_s") for r in cpu["quenvox"]]),
-                        "bare_cpu_s_range": spread([r.get("cpu_s") for r in cpu["bare-libmpv"]]),
+                        "paired_ratio": med(ratios), "paired_ratio_range": spread(ratios),
+                        "quenvox_cpu_s_range": spread([r["cpu_s"] for r in cpu["quenvox"]]),
+                        "bare_cpu_s_range": spread([r["cpu_s"] for r in cpu["bare-libmpv"]]),
                         "samples": cpu,
                     }
-                    # Judged on the thread run times: clock ticks are 10 ms, about 4 % of the
-                    # bare client's total.
-                    goals["cpu <= 1.10 x bare libmpv"] = (ratio(tq, tb) is not None and
-                                                          ratio(tq, tb) <= 1.10)
+                    # Judged on the median of the rounds' ratios of thread run times: each round
+                    # measures both players over the same window, and clock ticks (10 ms) are
+                    # about 4 % of the bare client's total.
+                    paired = report["cpu"]["paired_ratio"]
+                    goals["cpu <= 1.10 x bare libmpv"] = paired is not None and paired <= 1.10
             finally:
                 watcher.close()
     finally:
@@ -798,16 +821,17 @@ def print_table(report):
                         fmt(r["pss"], digits=3)))
     if "cpu" in report:
         c = report["cpu"]
-        lines.append("CPU over %.0f s of a local MP3, medians of %d rounds:" %
-                     (PLAY_SECONDS, c["rounds"]))
+        lines.append("CPU over %.0f s of a local MP3, both playing at once, medians of %d rounds:"
+                     % (PLAY_SECONDS, c["rounds"]))
         lines.append("  quenvox %s s %s, bare libmpv %s s %s: ratio %s (clock ticks)" %
                      (fmt(c["quenvox_cpu_s"], digits=3), rng(c["quenvox_cpu_s_range"], 2),
                       fmt(c["bare_cpu_s"], digits=3), rng(c["bare_cpu_s_range"], 2),
                       fmt(c["ratio"], digits=3)))
-        lines.append("  thread run time, ns resolution: quenvox %s s, bare %s s: ratio %s "
-                     "(goal <= 1.10)" %
+        lines.append("  thread run time, ns resolution: quenvox %s s, bare %s s: ratio %s" %
                      (fmt(c["quenvox_threads_cpu_s"], digits=3),
                       fmt(c["bare_threads_cpu_s"], digits=3), fmt(c["threads_ratio"], digits=3)))
+        lines.append("  median of the rounds' own ratios (thread run time): %s %s (goal <= 1.10)"
+                     % (fmt(c["paired_ratio"], digits=3), rng(c["paired_ratio_range"], 3)))
     for goal, ok in report["goals"].items():
         lines.append("  goal %-28s %s" % (goal, "met" if ok else "MISSED"))
     print("\n".join(lines), flush=True)

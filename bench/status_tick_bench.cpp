@@ -18,7 +18,6 @@
 
 #include "core/app.h"
 #include "playback/playback_controller.h"
-#include "playback/player_status.h"
 #include "shell/main_window.h"
 #include "support/scripted_engine.h"
 

@@ -604,24 +604,20 @@ def cpu_round(q, bare, xdisplay, watcher, workdir, mp3, bare_first):
     the same 30 s, so that both see the same machine. Which one starts first alternates."""
     home = tempfile.mkdtemp(prefix="home-", dir=workdir)
     run_dir = tempfile.mkdtemp(prefix="run-", dir=workdir)
-    procs = []
+    starts = {"quenvox": lambda: start_quenvox_playing(q, xdisplay, watcher, run_dir, home, mp3),
+              "bare-libmpv": lambda: start_bare_playing(bare, mp3)}
+    order = ["bare-libmpv", "quenvox"] if bare_first else ["quenvox", "bare-libmpv"]
+    procs = {}
     try:
-        starts = [lambda: start_quenvox_playing(q, xdisplay, watcher, run_dir, home, mp3),
-                  lambda: start_bare_playing(bare, mp3)]
-        if bare_first:
-            starts.reverse()
-        for start in starts:
-            procs.append(start())
-        if bare_first:
-            procs.reverse()
-        quenvox, bare_proc = procs
-        result = dict(zip(("quenvox", "bare-libmpv"),
-                          measure_together([quenvox.pid, bare_proc.pid], PLAY_SECONDS)))
-        if quenvox.poll() is not None or bare_proc.poll() is not None:
+        for name in order:
+            procs[name] = starts[name]()
+        names = list(procs)
+        result = dict(zip(names, measure_together([procs[n].pid for n in names], PLAY_SECONDS)))
+        if any(proc.poll() is not None for proc in procs.values()):
             raise RunError("a player exited while playing")
         return result
     finally:
-        for proc in procs:
+        for proc in procs.values():
             stop(proc)
             if proc.stdout:
                 proc.stdout.close()

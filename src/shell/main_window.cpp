@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionSlider>
 #include <cmath>
 
 #include "core/app.h"
@@ -70,9 +71,42 @@ QToolButton* PictureButton(QWidget* parent, const char16_t* name, const QRect& g
   return b;
 }
 
+// A slider that, when only its value changes, repaints where its handle was drawn and where it is
+// now (the filled part of the groove changes only between the two). The progress slider's value
+// moves every second while playing; repainting the whole slider each time costs several times
+// more, in painting and in the pixels sent to the display.
+class HandleSlider final : public QSlider {
+ public:
+  using QSlider::QSlider;
+
+ protected:
+  void sliderChange(SliderChange change) override {
+    if (change != SliderValueChange || drawnHandle_.isNull()) {
+      QSlider::sliderChange(change);
+      return;
+    }
+    // Antialiased edges may reach a pixel or two past the handle's rectangle.
+    update(drawnHandle_.united(handleRect()).adjusted(-2, -2, 2, 2));
+  }
+
+  void paintEvent(QPaintEvent* event) override {
+    QSlider::paintEvent(event);
+    drawnHandle_ = handleRect();
+  }
+
+ private:
+  QRect handleRect() const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+  }
+
+  QRect drawnHandle_;  // where the last paint put the handle; null before the first paint
+};
+
 QSlider* Slider(QWidget* parent, const char16_t* name, const QRect& geometry, int maximum,
                 int pageStep) {
-  auto* s = Make<QSlider>(parent, name, geometry, Qt::Horizontal);
+  auto* s = Make<HandleSlider>(parent, name, geometry, Qt::Horizontal);
   s->setRange(0, maximum);
   s->setPageStep(pageStep);
   s->setFocusPolicy(Qt::NoFocus);

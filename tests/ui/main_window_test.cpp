@@ -1,4 +1,6 @@
+#include <QDir>
 #include <QGuiApplication>
+#include <QPaintEvent>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -227,6 +229,58 @@ TEST_F(MainWindowTest, MovesSnapToTheScreenEdges) {
             QPoint(w.frameGeometry().right() + 1, 0));
   w.move(26, 100);
   EXPECT_EQ(w.frameGeometry().topLeft(), QPoint(26, 100));
+}
+
+// While playing, the progress slider moves every second: only the part around the old and new
+// handle is repainted, and what is on the screen afterwards matches a full repaint, under every
+// shipped skin and without one.
+TEST_F(MainWindowTest, ProgressSliderRepaintsOnlyAroundItsHandle) {
+  struct PaintRects : QObject {
+    std::vector<QRect> rects;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) rects.push_back(static_cast<QPaintEvent*>(event)->rect());
+      return false;
+    }
+  };
+  QStringList skins{QString()};
+  const QDir skinDir(QStringLiteral(QUENVOX_SOURCE_DIR "/dist/skin"));
+  for (const QString& name : skinDir.entryList({QStringLiteral("*.she")}))
+    skins << skinDir.filePath(name);
+  ASSERT_GE(skins.size(), 4);
+  WriteConfig(QStringLiteral("[main]\nmoshi=2"));
+  for (const QString& skin : skins) {
+    SCOPED_TRACE(skin.toStdString());
+    MainWindow& w = Start();
+    if (!skin.isEmpty()) w.ApplySkin(skin);
+    w.show();
+    QSlider* slider = w.进度滑块条;
+    slider->setMaximum(60);
+    QCoreApplication::processEvents();
+    const auto screen = [&] {
+      QCoreApplication::processEvents();
+      return QGuiApplication::primaryScreen()
+          ->grabWindow(w.winId(), slider->x(), slider->y(), slider->width(), slider->height())
+          .toImage();
+    };
+    PaintRects paints;
+    slider->installEventFilter(&paints);
+    // One-second steps, then jumps (a seek, a stop) that repaint the span between.
+    for (const auto& [value, step] :
+         {std::pair{1, true}, {2, true}, {3, true}, {30, false}, {29, true}, {0, false}}) {
+      paints.rects.clear();
+      slider->setValue(value);
+      const QImage partial = screen();
+      ASSERT_EQ(paints.rects.size(), 1u) << value;
+      if (step) {
+        EXPECT_LT(paints.rects[0].width(), slider->width() / 8) << value;
+      }
+      slider->repaint();
+      EXPECT_EQ(partial, screen()) << "value " << value;
+    }
+    slider->removeEventFilter(&paints);
+    delete window_.data();
+  }
+  qApp->setStyleSheet(QString());
 }
 
 }  // namespace

@@ -375,15 +375,18 @@ def cpu_seconds(pid):
 
 
 def threads_ns(pid):
-    """Run time of the process's live threads from schedstat, in ns (finer than clock ticks)."""
-    total = 0
+    """Run time of each live thread from schedstat, in ns (finer than clock ticks), keyed by
+    thread name; the process's first thread is "main"."""
+    times = {}
     for tid in os.listdir("/proc/%d/task" % pid):
         try:
+            with open("/proc/%d/task/%s/comm" % (pid, tid)) as f:
+                name = "main" if tid == str(pid) else f.read().strip()
             with open("/proc/%d/task/%s/schedstat" % (pid, tid)) as f:
-                total += int(f.read().split()[0])
+                times[name] = times.get(name, 0) + int(f.read().split()[0])
         except (OSError, ValueError, IndexError):
             pass
-    return total
+    return times
 
 
 # ---------------------------------------------------------------------------------------------
@@ -520,15 +523,22 @@ def make_mp3(path):
 
 
 def run_times(pid):
-    return {"cpu_s": cpu_seconds(pid), "threads_cpu_s": threads_ns(pid) / 1e9}
+    threads = threads_ns(pid)
+    return {"cpu_s": cpu_seconds(pid), "threads_cpu_s": sum(threads.values()) / 1e9,
+            "by_thread_s": {name: ns / 1e9 for name, ns in threads.items()}}
 
 
 def measure_together(pids, seconds):
-    """CPU of each process over one and the same window of `seconds`."""
+    """CPU of each process over one and the same window of `seconds`; threads that ended
+    meanwhile are left out of the breakdown."""
     before = [run_times(pid) for pid in pids]
     time.sleep(seconds)
     after = [run_times(pid) for pid in pids]
-    return [{k: a[k] - b[k] for k in a} for a, b in zip(after, before)]
+    return [{"cpu_s": a["cpu_s"] - b["cpu_s"],
+             "threads_cpu_s": a["threads_cpu_s"] - b["threads_cpu_s"],
+             "by_thread_s": {name: t - b["by_thread_s"].get(name, 0.0)
+                             for name, t in a["by_thread_s"].items()}}
+            for a, b in zip(after, before)]
 
 
 def xdotool(env, *args):
@@ -627,6 +637,12 @@ def cpu_round(q, bare, xdisplay, watcher, workdir, mp3, bare_first):
 
 # ---------------------------------------------------------------------------------------------
 # Report
+
+
+def by_thread(samples):
+    """Median run time of each thread name over the rounds (threads seen in every round)."""
+    names = set.intersection(*(set(r["by_thread_s"]) for r in samples)) if samples else set()
+    return {name: med([r["by_thread_s"][name] for r in samples]) for name in sorted(names)}
 
 
 def med(values):
@@ -771,6 +787,7 @@ def main():
                         "paired_ratio": med(ratios), "paired_ratio_range": spread(ratios),
                         "quenvox_cpu_s_range": spread([r["cpu_s"] for r in cpu["quenvox"]]),
                         "bare_cpu_s_range": spread([r["cpu_s"] for r in cpu["bare-libmpv"]]),
+                        "by_thread_s": {name: by_thread(cpu[name]) for name in cpu},
                         "samples": cpu,
                     }
                     # Judged on the median of the rounds' ratios of thread run times: each round
@@ -828,6 +845,9 @@ def print_table(report):
                       fmt(c["bare_threads_cpu_s"], digits=3), fmt(c["threads_ratio"], digits=3)))
         lines.append("  median of the rounds' own ratios (thread run time): %s %s (goal <= 1.10)"
                      % (fmt(c["paired_ratio"], digits=3), rng(c["paired_ratio_range"], 3)))
+        for player, threads in c["by_thread_s"].items():
+            lines.append("  %-11s by thread, ms: %s" % (player, ", ".join(
+                "%s %.1f" % (name, s * 1000) for name, s in threads.items() if s >= 0.0005)))
     for goal, ok in report["goals"].items():
         lines.append("  goal %-28s %s" % (goal, "met" if ok else "MISSED"))
     print("\n".join(lines), flush=True)

@@ -667,9 +667,12 @@ int MpvEngine::balance() const {
 }
 
 // The balance is a stereotools filter (mpv converts mono sources to stereo in front of it).
+// Only a change is written: the player sets the balance at every start, and writing `af`, even
+// the empty list it already holds, made mpv's audio output thread use about a fifth more CPU
+// through the playback that followed (measured with a local MP3).
 void MpvEngine::setBalance(int balance) {
   balance_ = std::clamp(balance, -100, 100);
-  if (!usable()) return;
+  if (!usable() || balance_ == this->balance()) return;
   const QByteArray filters = balance_ == 0 ? QByteArray()
                                            : "@bal:lavfi=[stereotools=balance_out=" +
                                                  QByteArray::number(balance_ / 100.0, 'g', 3) + "]";

@@ -73,8 +73,8 @@ QToolButton* PictureButton(QWidget* parent, const char16_t* name, const QRect& g
 
 // A slider that, when only its value changes, repaints where its handle was drawn and where it is
 // now (the filled part of the groove changes only between the two). The progress slider's value
-// moves every second while playing; repainting the whole slider each time costs several times
-// more, in painting and in the pixels sent to the display.
+// moves every second while playing; a one-second step now repaints and sends to the display a
+// strip about 25 pixels wide instead of the whole slider.
 class HandleSlider final : public QSlider {
  public:
   using QSlider::QSlider;

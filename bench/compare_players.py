@@ -376,14 +376,14 @@ def cpu_seconds(pid):
 
 def threads_ns(pid):
     """Run time of each live thread from schedstat, in ns (finer than clock ticks), keyed by
-    thread name; the process's first thread is "main"."""
+    thread id, with the thread's name; the process's first thread is named "main"."""
     times = {}
     for tid in os.listdir("/proc/%d/task" % pid):
         try:
             with open("/proc/%d/task/%s/comm" % (pid, tid)) as f:
                 name = "main" if tid == str(pid) else f.read().strip()
             with open("/proc/%d/task/%s/schedstat" % (pid, tid)) as f:
-                times[name] = times.get(name, 0) + int(f.read().split()[0])
+                times[tid] = (name, int(f.read().split()[0]))
         except (OSError, ValueError, IndexError):
             pass
     return times
@@ -522,23 +522,21 @@ def make_mp3(path):
         check=True)
 
 
-def run_times(pid):
-    threads = threads_ns(pid)
-    return {"cpu_s": cpu_seconds(pid), "threads_cpu_s": sum(threads.values()) / 1e9,
-            "by_thread_s": {name: ns / 1e9 for name, ns in threads.items()}}
-
-
 def measure_together(pids, seconds):
-    """CPU of each process over one and the same window of `seconds`; threads that ended
-    meanwhile are left out of the breakdown."""
-    before = [run_times(pid) for pid in pids]
+    """CPU of each process over one and the same window of `seconds`. The run time of threads
+    is summed thread by thread: one that starts meanwhile counts from its start, one that ends
+    meanwhile is left out (a difference of process totals would subtract its whole life)."""
+    before = [(cpu_seconds(pid), threads_ns(pid)) for pid in pids]
     time.sleep(seconds)
-    after = [run_times(pid) for pid in pids]
-    return [{"cpu_s": a["cpu_s"] - b["cpu_s"],
-             "threads_cpu_s": a["threads_cpu_s"] - b["threads_cpu_s"],
-             "by_thread_s": {name: t - b["by_thread_s"].get(name, 0.0)
-                             for name, t in a["by_thread_s"].items()}}
-            for a, b in zip(after, before)]
+    results = []
+    for pid, (cpu0, threads0) in zip(pids, before):
+        by_name = {}
+        for tid, (name, ns) in threads_ns(pid).items():
+            ns0 = threads0[tid][1] if tid in threads0 else 0
+            by_name[name] = by_name.get(name, 0.0) + (ns - ns0) / 1e9
+        results.append({"cpu_s": cpu_seconds(pid) - cpu0,
+                        "threads_cpu_s": sum(by_name.values()), "by_thread_s": by_name})
+    return results
 
 
 def xdotool(env, *args):

@@ -18,8 +18,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/media_engine.h"
 #include "fixtures/loopback_server.h"
-#include "playback/media_engine.h"
 
 extern "C" quenvox::MediaEngine* QuenvoxCreateEngine(const quenvox::EngineOptions& options);
 

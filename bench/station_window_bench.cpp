@@ -1,21 +1,22 @@
 // Filling the station list window from a list of 10,000 stations in 200 categories (about
 // 1 MB), the largest category holding 1,000: FillCategoryLists (both category lists and the
-// first category's stations) plus FillStationList of the largest category, as a user's start
+// first category's stations) plus choosing the largest category, as a user's start
 // and click cost them. Prints the median of 21 runs; the goal is under 50 ms.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <vector>
 
-#include "core/app.h"
+#include "app/program.h"
+#include "core/app_paths.h"
 #include "core/text.h"
-#include "shell/main_window.h"
-#include "stations/station_list_window.h"
+#include "support/controls.h"
 #include "support/scripted_engine.h"
 
 namespace {
@@ -54,20 +55,22 @@ int main(int argc, char** argv) {
     file.write(GenerateList());
   }
   quenvox::SetProgramDirectory(dir.path());
-  quenvox::MainWindow window(
+  // The whole program, so that the station list window shows every fill as it does for a user.
+  quenvox::Program program(
       [](QWidget*) { return std::make_unique<quenvox::test::ScriptedEngine>(); });
-  quenvox::StationListWindow& lists = *window.stationListWindow();
+  quenvox::StationSelection& selection = program.selection();
 
   std::vector<double> ms;
   for (int run = 0; run < kRuns; ++run) {
     QElapsedTimer timer;
     timer.start();
-    lists.FillCategoryLists();
-    quenvox::StationListWindow::SelectRow(lists.列表框电台, kCategories / 2);
-    lists.FillStationList(quenvox::ListPage::Radio);
+    selection.FillCategoryLists();
+    selection.SelectCategory(quenvox::ListPage::Radio, kCategories / 2);
     ms.push_back(timer.nsecsElapsed() / 1e6);
   }
-  if (lists.列表框电台项目->count() != kLargest) return 1;
+  const auto& stations =
+      quenvox::test::Control<QListWidget>(program.mainWindow(), QStringLiteral("列表框电台项目"));
+  if (stations.count() != kLargest) return 1;
   std::sort(ms.begin(), ms.end());
   std::printf("FillCategoryLists + FillStationList of the largest category (%d stations):\n",
               kLargest);

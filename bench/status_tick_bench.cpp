@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -16,9 +17,10 @@
 #include <ctime>
 #include <vector>
 
-#include "core/app.h"
-#include "playback/playback_controller.h"
-#include "shell/main_window.h"
+#include "app/app_main.h"
+#include "app/program.h"
+#include "core/app_paths.h"
+#include "support/controls.h"
 #include "support/scripted_engine.h"
 
 namespace {
@@ -61,20 +63,23 @@ int main(int argc, char** argv) {
   }
   quenvox::SetProgramDirectory(dir.path());
   quenvox::test::ScriptedEngine* engine = nullptr;
-  quenvox::MainWindow window([&engine](QWidget*) {
+  quenvox::Program program([&engine](QWidget*) {
     auto scripted = std::make_unique<quenvox::test::ScriptedEngine>();
     engine = scripted.get();
     return scripted;
   });
+  quenvox::MainWindow& window = program.mainWindow();
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
-  window.playback().OpenMedia(QStringLiteral("http://127.0.0.1:9/long.mp3"));  // not fetched
+  program.playback().OpenMedia(QStringLiteral("http://127.0.0.1:9/long.mp3"));  // not fetched
   engine->setDuration(QStringLiteral("36000"));
-  engine->setPlayState(quenvox::kPlayPlaying);  // starts the window's half-second timer
-  window.播放时钟.stop();                       // no now-playing line: only the ticks are measured
+  engine->setPlayState(quenvox::kPlayPlaying);  // starts the half-second timer
+  // The now-playing line comes once, before the measured runs.
+  if (!QTest::qWaitFor([&] { return !program.status().nowPlayingClock().isActive(); })) return 1;
+  const QTimer& clock = program.status().realTimeClock();
   // After each tick the engine moves on by the timer's interval, as a playing engine would.
-  QObject::connect(&window.实时时钟, &QTimer::timeout, &window, [&window, engine] {
-    engine->position += window.实时时钟.interval() / 1000.0;
+  QObject::connect(&clock, &QTimer::timeout, &window, [&clock, engine] {
+    engine->position += clock.interval() / 1000.0;
     const int seconds = static_cast<int>(engine->position);
     engine->positionString = QString::asprintf("%02d:%02d", seconds / 60 % 60, seconds % 60);
   });
@@ -87,7 +92,7 @@ int main(int argc, char** argv) {
     loop.exec();
     perSecond.push_back((ThreadCpuMs() - start) / kRunSeconds);
   }
-  if (window.进度滑块条->value() == 0) return 1;
+  if (quenvox::test::Control<QSlider>(window, QStringLiteral("进度滑块条")).value() == 0) return 1;
   std::sort(perSecond.begin(), perSecond.end());
   std::printf("Time label and progress slider, %s platform:\n",
               qPrintable(QGuiApplication::platformName()));

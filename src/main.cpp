@@ -1,4 +1,4 @@
-#include "core/app.h"
+#include "app/app_main.h"
 
 int main(int argc, char** argv) {
   return quenvox::AppMain(argc, argv);

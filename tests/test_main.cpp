@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <clocale>
 
-#include "core/app.h"
+#include "core/app_paths.h"
 
 // One QApplication for every test; offscreen unless the environment chose a platform.
 int main(int argc, char** argv) {

@@ -3,10 +3,8 @@
 #include <iconv.h>
 
 #include <QStringDecoder>
-#include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace quenvox {
@@ -101,26 +99,8 @@ QByteArray EncodeGbk(QStringView text) {
   return ToGbk().convert(utf8.data(), static_cast<size_t>(utf8.size()), QByteArrayView("?"));
 }
 
-int TextCompare(QStringView a, QStringView b) {
-  const QByteArray x = EncodeGbk(a);
-  const QByteArray y = EncodeGbk(b);
-  const int c = std::memcmp(x.data(), y.data(), static_cast<size_t>(std::min(x.size(), y.size())));
-  if (c != 0) return c < 0 ? -1 : 1;
-  if (x.size() == y.size()) return 0;
-  return x.size() < y.size() ? -1 : 1;
-}
-
 qsizetype TextLength(QStringView text) {
   return EncodeGbk(text).size();
-}
-
-QString TextJoin(std::initializer_list<QStringView> parts) {
-  qsizetype size = 0;
-  for (QStringView p : parts) size += p.size();
-  QString joined;
-  joined.reserve(size);
-  for (QStringView p : parts) joined.append(p);
-  return joined;
 }
 
 qint64 TruncToInt(double x) {

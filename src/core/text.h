@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
-#include <initializer_list>
 
 namespace quenvox {
 
@@ -23,11 +22,8 @@ inline QString DecodeGbk(const QByteArray& bytes) {
 QString DecodeUtf8OrGbk(const QByteArray& bytes);
 QByteArray EncodeGbk(QStringView text);
 
-// Byte-wise comparison of the GBK forms: -1, 0 or 1; a prefix compares lower.
-int TextCompare(QStringView a, QStringView b);
 // Length of the GBK form in bytes.
 qsizetype TextLength(QStringView text);
-QString TextJoin(std::initializer_list<QStringView> parts);
 // Truncation toward zero; NaN gives 0 and values beyond the range saturate.
 qint64 TruncToInt(double x);
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/app.h"
+#include "core/app_paths.h"
 
 namespace quenvox {
 

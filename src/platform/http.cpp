@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "core/app.h"
+#include "core/app_paths.h"
 #include "platform/http_module.h"
 
 namespace quenvox {

@@ -1,7 +1,7 @@
 #include "platform/prompt.h"
 
+#include <QApplication>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QStringList>
@@ -37,17 +37,17 @@ QMessageBox::Icon BoxIcon(PromptIcon icon) {
 
 }  // namespace
 
-PromptAnswer ShowMessage(QWidget* parent, const QString& text, const QString& title,
-                         PromptIcon icon, PromptButtons buttons) {
+PromptAnswer ShowMessage(const QString& text, const QString& title, PromptIcon icon,
+                         PromptButtons buttons) {
   if (scripted) {
     scripted->records.push_back({PromptRecord::Message, text, title, icon, buttons, {}, {}});
     return TakeFront(scripted->answers,
                      buttons == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Ok);
   }
   QMessageBox box(
-      BoxIcon(icon), title.isEmpty() ? QGuiApplication::applicationDisplayName() : title, text,
+      BoxIcon(icon), title.isEmpty() ? QApplication::applicationDisplayName() : title, text,
       buttons == PromptButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-      parent);
+      QApplication::activeWindow());
   switch (box.exec()) {
     case QMessageBox::Yes:
       return PromptAnswer::Yes;
@@ -58,13 +58,14 @@ PromptAnswer ShowMessage(QWidget* parent, const QString& text, const QString& ti
   }
 }
 
-QString AskOpenFile(QWidget* parent, const QString& filter, const QString& directory) {
+QString AskOpenFile(const QString& filter, const QString& directory) {
   if (scripted) {
     scripted->records.push_back(
         {PromptRecord::OpenFile, {}, {}, PromptIcon::None, PromptButtons::Ok, filter, directory});
     return TakeFront(scripted->files, QString());
   }
-  return QFileDialog::getOpenFileName(parent, QString(), directory, QtFileFilter(filter));
+  return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), directory,
+                                      QtFileFilter(filter));
 }
 
 QString QtFileFilter(const QString& filter) {

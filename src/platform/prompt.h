@@ -4,21 +4,20 @@
 #include <deque>
 #include <vector>
 
-class QWidget;
-
 namespace quenvox {
 
 enum class PromptIcon { None, Information, Question, Warning, Error };
 enum class PromptButtons { Ok, YesNo };
 enum class PromptAnswer { Ok, Yes, No };
 
-// A modal message box. An empty title gives the application's name.
-PromptAnswer ShowMessage(QWidget* parent, const QString& text, const QString& title,
-                         PromptIcon icon, PromptButtons buttons);
+// A modal message box over the active window. An empty title gives the application's name.
+PromptAnswer ShowMessage(const QString& text, const QString& title, PromptIcon icon,
+                         PromptButtons buttons);
 
-// The open-file dialog. `filter` is in Qt's form ("Media (*.mp3 *.aac);;All (*)") or in the
-// pipe form ("Media|*.mp3;*.aac|All|*.*"). Returns the chosen path, or empty when cancelled.
-QString AskOpenFile(QWidget* parent, const QString& filter, const QString& directory);
+// The open-file dialog over the active window. `filter` is in Qt's form ("Media (*.mp3 *.aac);;All
+// (*)") or in the pipe form ("Media|*.mp3;*.aac|All|*.*"). Returns the chosen path, or empty when
+// cancelled.
+QString AskOpenFile(const QString& filter, const QString& directory);
 
 // A filter in Qt's form. The pipe form's pairs of name and ';'-separated patterns become
 // "name (patterns)": a "(...)" ending the name is replaced, "*.*" becomes "*" and a name

@@ -2,12 +2,12 @@
 
 #include <QFileInfo>
 
-#include "core/app.h"
+#include "core/app_paths.h"
 #include "core/text.h"
+#include "engine/media_engine.h"
 #include "platform/local_path.h"
 #include "platform/prompt.h"
-#include "platform/timer.h"
-#include "shell/main_window.h"
+#include "playback/player_status.h"
 
 namespace quenvox {
 namespace {
@@ -33,20 +33,19 @@ int SeekTargetFromClick(int x, int width, int maximum) {
   return static_cast<int>(x < half ? target - 5 : target);
 }
 
-PlaybackController::PlaybackController(MainWindow& window, MediaEngine& engine)
-    : w_(window), engine_(engine) {}
+PlaybackController::PlaybackController(MediaEngine& engine, PlayerStatus& status, QObject* parent)
+    : QObject(parent), engine_(engine), status_(status) {}
 
 void PlaybackController::OpenMedia(const QString& address) {
   if (!address.isEmpty()) {
     ResetSound();
     if (IsLocalPath(address)) {
       if (!QFileInfo::exists(address)) {
-        ShowMessage(&w_, MissingFileText(), Config().ReadText(keys::kSoftName),
-                    PromptIcon::Information, PromptButtons::Ok);
+        ShowMessage(MissingFileText(), Config().ReadText(keys::kSoftName), PromptIcon::Information,
+                    PromptButtons::Ok);
         return;
       }
       RememberOpenDirectory(address);
-      lastLocalFile_ = address;
       StartMedia(address);
     }
     if (address.contains(u"://")) StartMedia(address);
@@ -54,18 +53,16 @@ void PlaybackController::OpenMedia(const QString& address) {
   }
   const ConfigStore config = Config();
   const QString chosen =
-      AskOpenFile(&w_, config.ReadText(keys::kFilter), config.ReadText(keys::kOpenlist));
+      AskOpenFile(config.ReadText(keys::kFilter), config.ReadText(keys::kOpenlist));
   if (chosen.isEmpty()) return;
   ResetSound();
   RememberOpenDirectory(chosen);
-  lastLocalFile_ = chosen;
   StartMedia(chosen);
 }
 
 void PlaybackController::StartMedia(const QString& address) {
   engine_.setURL(address);
   Config().PushHistory(address);
-  App().engine.currentMedia = engine_.currentMedia();
   engine_.controls().play();
 }
 
@@ -73,43 +70,48 @@ void PlaybackController::RememberOpenDirectory(const QString& path) {
   Config().WriteText(keys::kOpenlist, FolderOf(path));
 }
 
+void PlaybackController::SetVolume(int volume) {
+  if (volume != volume_) {
+    volume_ = volume;
+    Q_EMIT volumeChanged(volume);
+  }
+  ApplyVolume();
+}
+
 void PlaybackController::ApplyVolume() {
-  const int volume = w_.滑块条_音量->value();
-  engine_.settings().setVolume(volume);
-  Config().WriteInt(keys::kVol, volume);
+  engine_.settings().setVolume(volume_);
+  Config().WriteInt(keys::kVol, volume_);
+}
+
+void PlaybackController::SetBalancePosition(int position) {
+  if (position != balancePosition_) {
+    balancePosition_ = position;
+    Q_EMIT balancePositionChanged(position);
+  }
+  ApplyBalance();
 }
 
 void PlaybackController::ApplyBalance() {
-  engine_.settings().setBalance(BalanceFromSlider(w_.滑块条_声道->value()));
+  engine_.settings().setBalance(BalanceFromSlider(balancePosition_));
 }
 
 void PlaybackController::ResetSound() {
   ApplyVolume();
-  w_.滑块条_声道->setValue(kBalanceCentre);
-  ApplyBalance();
-}
-
-void PlaybackController::RefreshMediaInfo() {
-  const QString duration = App().engine.currentMedia
-                               ? App().engine.currentMedia->getItemInfo(QStringLiteral("Duration"))
-                               : QString();
-  mediaDuration_ = static_cast<int>(TruncToInt(ToNumber(duration)));
-  w_.进度滑块条->setMaximum(mediaDuration_);
+  SetBalancePosition(kBalanceCentre);
 }
 
 void PlaybackController::TogglePlayPause() {
   switch (engine_.playState()) {
     case kPlayPlaying:
-      RefreshMediaInfo();
-      if (mediaDuration_ == 0) return;  // a live stream cannot pause
-      w_.ShowPlaySymbol(true);
+      status_.RefreshMediaInfo();
+      if (status_.mediaDuration() == 0) return;  // a live stream cannot pause
+      status_.ShowPlaySymbol(true);
       engine_.controls().pause();
-      SetTimerInterval(w_.实时时钟, 0);
+      status_.StopRealTimeClock();
       break;
     case kPlayPaused:
     case kPlayStopped:
-      w_.ShowPlaySymbol(false);
-      App().engine.currentMedia = engine_.currentMedia();
+      status_.ShowPlaySymbol(false);
       engine_.controls().play();
       break;
     default:
@@ -118,29 +120,42 @@ void PlaybackController::TogglePlayPause() {
 }
 
 void PlaybackController::StopPlayback() {
-  SetTimerInterval(w_.实时时钟, 0);
+  status_.StopRealTimeClock();
   engine_.controls().stop();
-  w_.进度滑块条->setValue(0);
+  status_.SetProgressValue(0);
+}
+
+void PlaybackController::StopAndClose() {
+  engine_.controls().stop();
+  engine_.close();
 }
 
 void PlaybackController::ToggleMute() {
   muted_ = !muted_;
-  w_.ShowMuted(muted_);
-  engine_.settings().setVolume(muted_ ? 0 : w_.滑块条_音量->value());
+  Q_EMIT mutedChanged(muted_);
+  engine_.settings().setVolume(muted_ ? 0 : volume_);
 }
 
 void PlaybackController::ToggleFullScreen() {
   engine_.setFullScreen(!engine_.fullScreen());
 }
 
-void PlaybackController::SeekFromClick(int x) {
-  const int target = SeekTargetFromClick(x, w_.进度滑块条->width(), w_.进度滑块条->maximum());
+void PlaybackController::EnterFullScreen() {
+  engine_.setFullScreen(true);
+}
+
+void PlaybackController::LeaveFullScreen() {
+  if (engine_.fullScreen()) engine_.setFullScreen(false);
+}
+
+void PlaybackController::SeekFromClick(int x, int width) {
+  if (!status_.progressEnabled()) return;
+  const int target = SeekTargetFromClick(x, width, status_.progressMaximum());
   engine_.controls().setCurrentPosition(target);
-  w_.进度滑块条->setValue(target);
+  status_.SetProgressValue(target);
 }
 
 void PlaybackController::PlayDroppedFile(const QString& path) {
-  lastLocalFile_ = path;
   StartMedia(path);
 }
 

@@ -1,52 +1,69 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 namespace quenvox {
 
-class MainWindow;
 class MediaEngine;
+class PlayerStatus;
 
 // Slider arithmetic of the main window's controls, in pure form.
-// Balance from the hidden balance slider (0..20, centre 10): -100..100 in steps of 10.
+// Balance from the balance slider's position (0..20, centre 10): -100..100 in steps of 10.
 int BalanceFromSlider(int position);
 // The seek target of a press at x on a progress slider w pixels wide with maximum m. Targets
 // below 0 or above m are passed on; the engine keeps seeks inside the item.
 int SeekTargetFromClick(int x, int width, int maximum);
 
-// Between the main window's playback controls and the engine: opening addresses, play and
-// pause, stop, seeking, volume, balance and mute.
-class PlaybackController {
+// Between the player's controls and the engine: opening addresses, play and pause, stop,
+// seeking, volume, balance, mute and full screen. Values come in through its operations; what
+// the controls must show goes out through signals and through PlayerStatus.
+class PlaybackController : public QObject {
+  Q_OBJECT
+
  public:
-  PlaybackController(MainWindow& window, MediaEngine& engine);
+  PlaybackController(MediaEngine& engine, PlayerStatus& status, QObject* parent = nullptr);
 
   // An empty address asks for a file with the open-file dialog.
   void OpenMedia(const QString& address);
   void StartMedia(const QString& address);
   void RememberOpenDirectory(const QString& path);
-  void ApplyVolume();
-  void ApplyBalance();
+  // The volume slider's value, 0..100: applied and stored as main/vol.
+  void SetVolume(int volume);
+  // The balance slider's position, 0..20 with the centre at 10.
+  void SetBalancePosition(int position);
+  // The volume as set, the balance centred: every open starts so.
   void ResetSound();
-  void RefreshMediaInfo();
   void TogglePlayPause();
   void StopPlayback();
   void ToggleMute();
   void ToggleFullScreen();
-  void SeekFromClick(int x);
+  void EnterFullScreen();
+  void LeaveFullScreen();
+  // A press x pixels into the progress slider, `width` pixels wide.
+  void SeekFromClick(int x, int width);
   // A dropped file starts as it is: no existence test; the engine refuses what it cannot open.
   void PlayDroppedFile(const QString& path);
+  // Stops and drops what plays.
+  void StopAndClose();
 
-  // Whole seconds of the current item; 0 for a live stream or while unknown.
-  int mediaDuration() const { return mediaDuration_; }
-  // The local file last opened from the dialog or dropped; empty before the first.
-  const QString& lastLocalFile() const { return lastLocalFile_; }
+  int volume() const { return volume_; }
+  int balancePosition() const { return balancePosition_; }
   bool muted() const { return muted_; }
 
+ Q_SIGNALS:
+  void volumeChanged(int volume);
+  void balancePositionChanged(int position);
+  void mutedChanged(bool muted);
+
  private:
-  MainWindow& w_;
+  void ApplyVolume();
+  void ApplyBalance();
+
   MediaEngine& engine_;
-  int mediaDuration_ = 0;
-  QString lastLocalFile_;
+  PlayerStatus& status_;
+  int volume_ = 0;
+  int balancePosition_ = 10;
   bool muted_ = false;
 };
 

@@ -1,20 +1,12 @@
 #include "playback/player_status.h"
 
-#include <QStringDecoder>
-#include <QTextBrowser>
-#include <QUrl>
-
-#include "core/app.h"
+#include "core/app_paths.h"
 #include "core/text.h"
 #include "core/trace.h"
-#include "online/vendor_server.h"
-#include "platform/http.h"
+#include "engine/media_engine.h"
 #include "platform/local_path.h"
 #include "platform/timer.h"
-#include "playback/media_engine.h"
-#include "playback/playback_controller.h"
-#include "shell/main_window.h"
-#include "stations/station_list_window.h"
+#include "stations/station_selection.h"
 
 namespace quenvox {
 namespace {
@@ -28,16 +20,6 @@ constexpr int kInvalidSliderMaximum = 100;
 const QString& NowPlayingPrefix() {
   static const QString prefix = QStringLiteral(" 正在播放  ");
   return prefix;
-}
-
-// Pages are GBK text like the rest of the server's files unless they declare another encoding
-// (Qt reports UTF-8 also when nothing is declared, so UTF-8 that does not decode falls back).
-QString DecodeHtml(const QByteArray& page) {
-  const std::optional<QStringConverter::Encoding> declared =
-      QStringConverter::encodingForHtml(page);
-  if (!declared || *declared == QStringConverter::Latin1) return DecodeText(page);
-  if (*declared == QStringConverter::Utf8) return DecodeUtf8OrGbk(page);
-  return QStringDecoder(*declared).decode(page);
 }
 
 }  // namespace
@@ -90,66 +72,101 @@ QString PlayStateText(int state) {
   return QString::fromUtf16(texts[state]);
 }
 
-PlayerStatus::PlayerStatus(MainWindow& window, MediaEngine& engine, PlaybackController& playback)
-    : w_(window), engine_(engine), playback_(playback) {}
+QString NowPlayingTip(QStringView separator, const QString& name) {
+  return Config().ReadText(keys::kSoftName) + separator.toString() + name;
+}
+
+PlayerStatus::PlayerStatus(MediaEngine& engine, StationSelection& selection, QObject* parent)
+    : QObject(parent), engine_(engine), selection_(selection) {
+  connect(&realTimeClock_, &QTimer::timeout, this, &PlayerStatus::RealTimeTick);
+  connect(&bufferingClock_, &QTimer::timeout, this, &PlayerStatus::BufferingTick);
+  connect(&nowPlayingClock_, &QTimer::timeout, this, &PlayerStatus::NowPlayingTick);
+}
 
 void PlayerStatus::SetStatus(const QString& text) {
   SetStatusLine(u' ' + text);
 }
 
 void PlayerStatus::SetStatusLine(const QString& line) {
-  w_.标签_状态->setText(line);
+  statusLine_ = line;
   Trace(u"status", line);
-  // Shown at once, without running other events nested inside an engine event.
-  w_.标签_状态->repaint();
+  Q_EMIT statusLineChanged(line);
+}
+
+void PlayerStatus::SetProgressRange(int maximum) {
+  progressMaximum_ = maximum;
+  Q_EMIT progressRangeChanged(maximum);
+}
+
+void PlayerStatus::SetProgressValue(int value) {
+  progressValue_ = value;
+  Q_EMIT progressValueChanged(value);
+}
+
+void PlayerStatus::SetProgressEnabled(bool enabled) {
+  progressEnabled_ = enabled;
+  Q_EMIT progressEnabledChanged(enabled);
+}
+
+void PlayerStatus::ShowPlaySymbol(bool play) {
+  Q_EMIT playSymbolChanged(play);
+}
+
+void PlayerStatus::StopRealTimeClock() {
+  SetTimerInterval(realTimeClock_, 0);
+}
+
+void PlayerStatus::RefreshMediaInfo() {
+  mediaDuration_ = static_cast<int>(
+      TruncToInt(ToNumber(engine_.currentMedia().getItemInfo(QStringLiteral("Duration")))));
+  SetProgressRange(mediaDuration_);
 }
 
 void PlayerStatus::OnOpenStateChange(int state) {
   SetStatus(OpenStateText(state));
-  if (state == kOpenPlaylistChanging) App().engine.network.reset();
 }
 
 void PlayerStatus::OnStatusChange() {
   const int state = engine_.playState();
   switch (state) {
     case kPlayStopped:
-      SetTimerInterval(w_.实时时钟, 0);
-      SetTimerInterval(w_.缓冲时钟, 0);
+      SetTimerInterval(realTimeClock_, 0);
+      SetTimerInterval(bufferingClock_, 0);
       engine_.controls().stop();
-      w_.ShowPlaySymbol(true);
+      ShowPlaySymbol(true);
       break;
     case kPlayPaused:
-      SetTimerInterval(w_.实时时钟, 0);
+      SetTimerInterval(realTimeClock_, 0);
       break;
     case kPlayPlaying:
-      playback_.RefreshMediaInfo();
-      if (playback_.mediaDuration() == 0) {
-        w_.进度滑块条->setMaximum(kLiveSliderMaximum);
-        w_.进度滑块条->setValue(0);
-        w_.进度滑块条->setEnabled(false);
+      RefreshMediaInfo();
+      if (mediaDuration_ == 0) {
+        SetProgressRange(kLiveSliderMaximum);
+        SetProgressValue(0);
+        SetProgressEnabled(false);
       } else {
-        w_.进度滑块条->setEnabled(true);
-        w_.ShowPlaySymbol(false);
+        SetProgressEnabled(true);
+        ShowPlaySymbol(false);
       }
-      SetTimerInterval(w_.缓冲时钟, 0);
-      SetTimerInterval(w_.实时时钟, kRealTimeMs);
-      SetTimerInterval(w_.播放时钟, kNowPlayingMs);
+      SetTimerInterval(bufferingClock_, 0);
+      SetTimerInterval(realTimeClock_, kRealTimeMs);
+      SetTimerInterval(nowPlayingClock_, kNowPlayingMs);
       break;
     case kPlayBuffering:
-      SetTimerInterval(w_.缓冲时钟, kBufferingMs);
+      SetTimerInterval(bufferingClock_, kBufferingMs);
       break;
     case kPlayMediaEnded:
-      SetTimerInterval(w_.实时时钟, 0);
-      SetTimerInterval(w_.缓冲时钟, 0);
+      SetTimerInterval(realTimeClock_, 0);
+      SetTimerInterval(bufferingClock_, 0);
       engine_.controls().stop();
       break;
     case kPlayTransitioning:
-      w_.标签_时间->clear();
-      w_.ShowPlaySymbol(true);
+      Q_EMIT timeTextChanged(QString());
+      ShowPlaySymbol(true);
       break;
     case kPlayReady:
-      w_.进度滑块条->setMaximum(kInvalidSliderMaximum);
-      w_.进度滑块条->setValue(0);
+      SetProgressRange(kInvalidSliderMaximum);
+      SetProgressValue(0);
       break;
     default:
       break;
@@ -158,46 +175,29 @@ void PlayerStatus::OnStatusChange() {
 }
 
 void PlayerStatus::RealTimeTick() {
-  w_.标签_时间->setText(engine_.controls().currentPositionString());
-  if (playback_.mediaDuration() > 0) {
-    w_.进度滑块条->setValue(static_cast<int>(TruncToInt(engine_.controls().currentPosition())));
+  Q_EMIT timeTextChanged(engine_.controls().currentPositionString());
+  if (mediaDuration_ > 0) {
+    SetProgressValue(static_cast<int>(TruncToInt(engine_.controls().currentPosition())));
   }
 }
 
 void PlayerStatus::BufferingTick() {
-  App().engine.network = engine_.network();
-  const int progress = App().engine.network->bufferingProgress();
-  SetStatus(QStringLiteral("正在缓冲:%1%").arg(progress));
+  SetStatus(QStringLiteral("正在缓冲:%1%").arg(engine_.network().bufferingProgress()));
 }
 
 void PlayerStatus::NowPlayingTick() {
-  SetTimerInterval(w_.播放时钟, 0);
+  SetTimerInterval(nowPlayingClock_, 0);
   if (engine_.playState() != kPlayPlaying) return;
-  QLabel* title = w_.stationListWindow()->记录标题标签;
-  if (!UrlNamesLocalFile(engine_.URL())) {
-    SetStatusLine(NowPlayingPrefix() + title->text());
+  const QString url = engine_.URL();
+  if (!UrlNamesLocalFile(url)) {
+    SetStatusLine(NowPlayingPrefix() + selection_.nowPlaying());
     return;
   }
-  const QString name = FileNameOf(playback_.lastLocalFile());
+  // Only the program starts local files, and it starts them by their path.
+  const QString name = FileNameOf(url);
   SetStatusLine(NowPlayingPrefix() + name);
-  title->setText(name);
-  w_.ShowTrayIcon(w_.windowTitle() + QStringLiteral("\r\n正在播放:") + title->text());
-}
-
-void PlayerStatus::ShowInfoPage(const QString& path) {
-  const QUrl url = VendorUrl(path);
-  QTextBrowser* page = w_.超文本浏览框;
-  page->setHtml(QString());
-  page->show();
-  page->raise();
-  HttpGetAsync(url, page, [page](const std::optional<QByteArray>& body) {
-    page->setHtml(body ? DecodeHtml(*body)
-                       : QStringLiteral("<p style='margin:16px'>页面暂时无法打开。</p>"));
-  });
-}
-
-void PlayerStatus::HideInfoPage() {
-  w_.超文本浏览框->hide();
+  selection_.setNowPlaying(name);
+  Q_EMIT trayTipChanged(NowPlayingTip(u"\r\n正在播放:", name));
 }
 
 }  // namespace quenvox

@@ -1,41 +1,87 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <QTimer>
 
 namespace quenvox {
 
-class MainWindow;
 class MediaEngine;
-class PlaybackController;
+class StationSelection;
 
 // The status line's text for an open state (0..21) and a play state (0..11); a number outside
 // the range gives the empty text. Both are shown after one space.
 QString OpenStateText(int state);
 QString PlayStateText(int state);
 
-// Turns what the engine reports into what the main window shows: the status line, the time
-// label, the progress slider, the play button's picture and the now-playing line.
-class PlayerStatus {
- public:
-  PlayerStatus(MainWindow& window, MediaEngine& engine, PlaybackController& playback);
+// The tray tip while something plays: the product name (main/SoftName, the main window's title),
+// then `separator` and the name of what plays.
+QString NowPlayingTip(QStringView separator, const QString& name);
 
+// Turns what the engine reports into what the main window shows: the status line, the time, the
+// progress (range, position, whether it takes clicks), the play button's symbol, the now-playing
+// line and the tray tip. Owns the timers that refresh them while playing and buffering. Knows no
+// window: every change goes out through a signal.
+class PlayerStatus : public QObject {
+  Q_OBJECT
+
+ public:
+  PlayerStatus(MediaEngine& engine, StationSelection& selection, QObject* parent = nullptr);
+
+  // The engine's two events.
   void OnOpenStateChange(int state);
   void OnStatusChange();
+  // The timers' ticks.
   void RealTimeTick();
   void BufferingTick();
   void NowPlayingTick();
-  // Shows a page of the vendor web server over the video area; playback goes on behind it.
-  void ShowInfoPage(const QString& path);
-  void HideInfoPage();
+
+  // Reads the current item's length from the engine; the progress range follows it.
+  void RefreshMediaInfo();
+  // Whole seconds of the current item; 0 for a live stream or while unknown.
+  int mediaDuration() const { return mediaDuration_; }
+
+  void ShowPlaySymbol(bool play);
+  void SetProgressValue(int value);
+  int progressMaximum() const { return progressMaximum_; }
+  int progressValue() const { return progressValue_; }
+  bool progressEnabled() const { return progressEnabled_; }
+  // The half-second time and progress refresh stops (pause, stop).
+  void StopRealTimeClock();
+
+  const QString& statusLine() const { return statusLine_; }
+  const QTimer& realTimeClock() const { return realTimeClock_; }
+  const QTimer& bufferingClock() const { return bufferingClock_; }
+  const QTimer& nowPlayingClock() const { return nowPlayingClock_; }
+
+ Q_SIGNALS:
+  void statusLineChanged(const QString& line);
+  void timeTextChanged(const QString& text);
+  void progressRangeChanged(int maximum);
+  void progressValueChanged(int value);
+  void progressEnabledChanged(bool enabled);
+  // true: the play symbol; false: the pause symbol.
+  void playSymbolChanged(bool play);
+  // Line breaks are "\r\n".
+  void trayTipChanged(const QString& tip);
 
  private:
-  // The status line: a state's text after one space, or a whole line.
+  // A state's text after one space, or a whole line.
   void SetStatus(const QString& text);
   void SetStatusLine(const QString& line);
+  void SetProgressRange(int maximum);
+  void SetProgressEnabled(bool enabled);
 
-  MainWindow& w_;
   MediaEngine& engine_;
-  PlaybackController& playback_;
+  StationSelection& selection_;
+  QTimer realTimeClock_;
+  QTimer bufferingClock_;
+  QTimer nowPlayingClock_;
+  QString statusLine_;
+  int mediaDuration_ = 0;
+  int progressMaximum_ = 100;
+  int progressValue_ = 0;
+  bool progressEnabled_ = true;
 };
 
 }  // namespace quenvox

@@ -3,11 +3,11 @@
 #include <QCoreApplication>
 #include <QRandomGenerator>
 
-#include "core/app.h"
+#include "core/app_paths.h"
+#include "engine/media_engine.h"
 #include "playback/playback_controller.h"
-#include "shell/main_window.h"
-#include "stations/station_list.h"
-#include "stations/station_list_window.h"
+#include "playback/player_status.h"
+#include "stations/station_selection.h"
 
 namespace quenvox {
 namespace {
@@ -27,43 +27,34 @@ int NeighbourRow(int row, int count, int step) {
   return target >= 0 && target < count ? target : -1;
 }
 
-TrackNavigator::TrackNavigator(MainWindow& window, MediaEngine& engine,
-                               PlaybackController& playback)
-    : w_(window), engine_(engine), playback_(playback) {}
-
-void TrackNavigator::StopAndClose() {
-  engine_.controls().stop();
-  engine_.close();
-}
+TrackNavigator::TrackNavigator(MediaEngine& engine, PlaybackController& playback,
+                               StationSelection& selection, QObject* parent)
+    : QObject(parent), engine_(engine), playback_(playback), selection_(selection) {}
 
 void TrackNavigator::PlaySelectedStation(ListPage page) {
-  StationListWindow& lists = *w_.stationListWindow();
-  QListWidget* stations = lists.stationList(page);
-  int& last = page == ListPage::Radio ? lists.lastRadioIndex : lists.lastTvIndex;
-  StopAndClose();
-  const int row = stations->currentRow();
-  if (row == last) return;
-  const QListWidgetItem* category = lists.categoryList(page)->currentItem();
-  const QListWidgetItem* station = stations->item(row);
-  const QString name = station ? station->text() : QString();
-  playback_.OpenMedia(LookupValue(lists.listPath(page), QString::fromUtf16(kListPassword),
-                                  category ? category->text() : QString(), name));
-  lists.记录标题标签->setText(name);
-  last = row;
-  const QString separator =
-      page == ListPage::Radio ? QStringLiteral("\r\n正在播放 - ") : QStringLiteral("\r\n正在播放:");
-  w_.ShowTrayIcon(w_.windowTitle() + separator + name);
+  playback_.StopAndClose();
+  const int row = selection_.stationRow(page);
+  if (row == selection_.lastStarted(page)) return;
+  const QString name = selection_.stationName(page);
+  playback_.OpenMedia(selection_.StationAddress(page));
+  selection_.setNowPlaying(name);
+  selection_.setLastStarted(page, row);
+  Q_EMIT trayTipChanged(
+      NowPlayingTip(page == ListPage::Radio ? u"\r\n正在播放 - " : u"\r\n正在播放:", name));
+}
+
+void TrackNavigator::OnStationSelected(ListPage page) {
+  if (Config().ReadInt(keys::kPlayer) == 1) PlaySelectedStation(page);
 }
 
 void TrackNavigator::Step(int step) {
   LetPendingEventsRun();
-  StationListWindow& lists = *w_.stationListWindow();
-  const ListPage page = lists.currentPage();
-  QListWidget* stations = lists.stationList(page);
-  const int target = NeighbourRow(stations->currentRow(), stations->count(), step);
+  const ListPage page = selection_.currentPage();
+  const int target =
+      NeighbourRow(selection_.stationRow(page), selection_.stations(page).size(), step);
   if (target >= 0) {
-    StopAndClose();
-    StationListWindow::SelectRow(stations, target);
+    playback_.StopAndClose();
+    selection_.SelectStation(page, target);
     PlaySelectedStation(page);
   }
   LetPendingEventsRun();
@@ -79,17 +70,14 @@ void TrackNavigator::PreviousStation() {
 
 void TrackNavigator::RandomStation() {
   LetPendingEventsRun();
-  StationListWindow& lists = *w_.stationListWindow();
-  const ListPage page = lists.currentPage();
-  QListWidget* categories = lists.categoryList(page);
-  if (categories->currentRow() >= 0) {
+  const ListPage page = selection_.currentPage();
+  if (selection_.categoryRow(page) >= 0) {
     QRandomGenerator& random = *QRandomGenerator::global();
-    StationListWindow::SelectRow(categories, random.bounded(categories->count()));
-    lists.FillStationList(page);
-    StopAndClose();
-    QListWidget* stations = lists.stationList(page);
-    if (stations->count() > 0) {  // an empty category plays nothing
-      StationListWindow::SelectRow(stations, random.bounded(stations->count()));
+    selection_.SelectCategory(page, random.bounded(selection_.categories(page).size()));
+    playback_.StopAndClose();
+    const int count = selection_.stations(page).size();
+    if (count > 0) {  // an empty category plays nothing
+      selection_.SelectStation(page, random.bounded(count));
       PlaySelectedStation(page);
     }
   }

@@ -1,38 +1,48 @@
 #pragma once
 
+#include <QObject>
+
 namespace quenvox {
 
-class MainWindow;
 class MediaEngine;
 class PlaybackController;
+class StationSelection;
 enum class ListPage;
 
 // The row to move to from `row` in a list of `count` stations, or -1 when there is none: no
 // wrap-around at either end, nothing without a selection.
 int NeighbourRow(int row, int count, int step);
 
-// Turns a station picked in the station list window into playback, and moves to the next,
-// previous or a random station.
-class TrackNavigator {
+// Turns a station picked in the station selection into playback, and moves to the next,
+// previous or a random station of the page in view.
+class TrackNavigator : public QObject {
+  Q_OBJECT
+
  public:
-  TrackNavigator(MainWindow& window, MediaEngine& engine, PlaybackController& playback);
+  TrackNavigator(MediaEngine& engine, PlaybackController& playback, StationSelection& selection,
+                 QObject* parent = nullptr);
 
   // Stops what plays; unless the selected station is the one last started from that list,
   // looks up its address and starts it.
   void PlaySelectedStation(ListPage page);
+  // The user selected a station: it plays when main/player is 1 (single-click play).
+  void OnStationSelected(ListPage page);
   void NextStation();
   void PreviousStation();
   void RandomStation();
   // 1 loops the item, 0 plays it once, any other value leaves the play count as it is.
   void ApplyLooping(int value);
 
+ Q_SIGNALS:
+  // Line breaks are "\r\n".
+  void trayTipChanged(const QString& tip);
+
  private:
   void Step(int step);
-  void StopAndClose();
 
-  MainWindow& w_;
   MediaEngine& engine_;
   PlaybackController& playback_;
+  StationSelection& selection_;
 };
 
 }  // namespace quenvox

@@ -1,26 +1,31 @@
 #include "shell/main_window.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QLabel>
+#include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScreen>
+#include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTextBrowser>
+#include <QToolButton>
 #include <cmath>
 
-#include "core/app.h"
+#include "core/app_paths.h"
+#include "online/info_page.h"
 #include "platform/timer.h"
 #include "platform/trim.h"
-#include "playback/engine_loader.h"
-#include "playback/playback_controller.h"
-#include "playback/player_status.h"
-#include "playback/track_navigation.h"
 #include "shell/docking.h"
+#include "shell/main_layout.h"
 #include "shell/skin.h"
 #include "shell/tray.h"
-#include "stations/station_list_window.h"
 
 // The icons live in the static library, where nothing else would pull them in.
 static void InitIconResources() {
@@ -62,12 +67,12 @@ QIcon Picture(QStringView name) {
 }
 
 QToolButton* PictureButton(QWidget* parent, const char16_t* name, const QRect& geometry,
-                           const QString& icon, int iconSize) {
+                           const char* icon, int iconSize) {
   auto* b = Make<QToolButton>(parent, name, geometry);
   b->setAutoRaise(true);
   b->setFocusPolicy(Qt::NoFocus);
   b->setIconSize(QSize(iconSize, iconSize));
-  if (!icon.isEmpty()) b->setIcon(Picture(icon));
+  if (icon) b->setIcon(Picture(QString::fromLatin1(icon)));
   return b;
 }
 
@@ -115,16 +120,7 @@ QSlider* Slider(QWidget* parent, const char16_t* name, const QRect& geometry, in
 
 }  // namespace
 
-std::unique_ptr<MediaEngine> CreateProgramEngine(QWidget* videoArea) {
-  EngineOptions options;
-  options.videoWindow = videoArea->winId();
-  // For machines without a sound device or display, e.g. "null".
-  options.audioOutput = qEnvironmentVariable("QUENVOX_AUDIO_OUTPUT");
-  options.videoOutput = qEnvironmentVariable("QUENVOX_VIDEO_OUTPUT");
-  return std::make_unique<EngineLoader>(EngineLoader::defaultModulePath(), options);
-}
-
-MainWindow::MainWindow(const EngineFactory& makeEngine) {
+MainWindow::MainWindow() {
   InitIconResources();
   setObjectName(QStringLiteral("MainWindow"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -133,163 +129,148 @@ MainWindow::MainWindow(const EngineFactory& makeEngine) {
   CreateControls();
   CreateMenu();
   tray_ = new TrayIcon(this);
-  engine_ = makeEngine(播放器);
-  playback_ = std::make_unique<PlaybackController>(*this, *engine_);
-  status_ = std::make_unique<PlayerStatus>(*this, *engine_, *playback_);
-  navigator_ = std::make_unique<TrackNavigator>(*this, *engine_, *playback_);
+  trimClock_ = new QTimer(this);
+  trimClock_->setObjectName(QStringLiteral("优化内存时钟"));
   ConnectControls();
-  InitMainWindow();
 }
 
-// The engine goes with the window: nothing may hold its objects afterwards.
-MainWindow::~MainWindow() {
-  App().engine = {};
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::CreateControls() {
-  播放器 = Make<QWidget>(this, u"播放器", {0, 24, 373, 198});
+  videoArea_ = Make<QWidget>(this, u"播放器", {0, 24, 373, 198});
   // mpv draws into the video area's own native window.
-  播放器->setAttribute(Qt::WA_NativeWindow);
-  播放器->setAutoFillBackground(true);
-  QPalette black = 播放器->palette();
+  videoArea_->setAttribute(Qt::WA_NativeWindow);
+  videoArea_->setAutoFillBackground(true);
+  QPalette black = videoArea_->palette();
   black.setColor(QPalette::Window, Qt::black);
-  播放器->setPalette(black);
-  超文本浏览框 = Make<QTextBrowser>(this, u"超文本浏览框", {8, 31, 32, 32});
-  超文本浏览框->setOpenExternalLinks(true);
-  超文本浏览框->hide();
-  分割线标签 = Make<QLabel>(this, u"分割线标签", {0, 229, 376, 1});
-  分割线标签->setFrameShape(QFrame::HLine);
-  标签_状态 = Make<QLabel>(this, u"标签_状态", {0, 226, 304, 16});
-  标签_时间 = Make<QLabel>(this, u"标签_时间", {328, 226, 48, 16});
-  标签_时间->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  进度滑块条 = Slider(this, u"进度滑块条", {0, 242, 368, 24}, 100, 5);
-  分组框 = Make<QGroupBox>(this, u"分组框", {3, 266, 349, 47});
-  GIF动画按钮_停止 = PictureButton(分组框, u"GIF动画按钮_停止", {8, 4, 32, 32}, "stop", 24);
-  GIF动画按钮_上 = PictureButton(分组框, u"GIF动画按钮_上", {46, 4, 32, 32}, "previous", 24);
-  GIF动画按钮_播放 = PictureButton(分组框, u"GIF动画按钮_播放", {84, 4, 32, 32}, "play", 24);
-  GIF动画按钮_下 = PictureButton(分组框, u"GIF动画按钮_下", {122, 4, 32, 32}, "next", 24);
-  GIF动画按钮_随机 = PictureButton(分组框, u"GIF动画按钮_随机", {160, 4, 32, 32}, "random", 24);
-  音量_标签 = Make<QLabel>(分组框, u"音量_标签", {265, 21, 16, 16});
-  滑块条_音量 = Slider(分组框, u"滑块条_音量", {278, 22, 69, 18}, 100, 20);
-  const std::pair<QPushButton**, const char16_t*> hidden[] = {
-      {&按钮_上, u"按钮_上"},     {&按钮_下, u"按钮_下"},     {&按钮_随机, u"按钮_随机"},
-      {&按钮_播放, u"按钮_播放"}, {&按钮_暂停, u"按钮_暂停"}, {&按钮_停止, u"按钮_停止"}};
-  const int lefts[] = {45, 93, 141, 189, 237, 281};
-  const char* captions[] = {"Pr&ev", "&Next", "&Random", "&Play", "P&ause", "&Stop"};
-  for (int i = 0; i < 6; ++i) {
-    *hidden[i].first = Make<QPushButton>(分组框, hidden[i].second, {lefts[i], 45, 44, 20},
-                                         QString::fromLatin1(captions[i]));
-    (*hidden[i].first)->hide();
+  videoArea_->setPalette(black);
+  infoPage_ = Make<QTextBrowser>(this, u"超文本浏览框", {8, 31, 32, 32});
+  infoPage_->setOpenExternalLinks(true);
+  infoPage_->hide();
+  divider_ = Make<QLabel>(this, u"分割线标签", {0, 229, 376, 1});
+  divider_->setFrameShape(QFrame::HLine);
+  statusLabel_ = Make<QLabel>(this, u"标签_状态", {0, 226, 304, 16});
+  timeLabel_ = Make<QLabel>(this, u"标签_时间", {328, 226, 48, 16});
+  timeLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  progressSlider_ = Slider(this, u"进度滑块条", {0, 242, 368, 24}, 100, 5);
+  transportGroup_ = Make<QGroupBox>(this, u"分组框", {3, 266, 349, 47});
+  QGroupBox* group = transportGroup_;
+  stopButton_ = PictureButton(group, u"GIF动画按钮_停止", {8, 4, 32, 32}, "stop", 24);
+  previousButton_ = PictureButton(group, u"GIF动画按钮_上", {46, 4, 32, 32}, "previous", 24);
+  playPauseButton_ = PictureButton(group, u"GIF动画按钮_播放", {84, 4, 32, 32}, "play", 24);
+  nextButton_ = PictureButton(group, u"GIF动画按钮_下", {122, 4, 32, 32}, "next", 24);
+  randomButton_ = PictureButton(group, u"GIF动画按钮_随机", {160, 4, 32, 32}, "random", 24);
+  volumeLabel_ = Make<QLabel>(group, u"音量_标签", {265, 21, 16, 16});
+  volumeSlider_ = Slider(group, u"滑块条_音量", {278, 22, 69, 18}, 100, 20);
+
+  // Plain buttons with the picture buttons' actions, outside the layout; the pause button has
+  // none (the play button pauses).
+  using Request = void (MainWindow::*)();
+  const struct {
+    const char16_t* name;
+    int left;
+    const char* caption;
+    Request request;
+  } plainButtons[] = {{u"按钮_上", 45, "Pr&ev", &MainWindow::previousRequested},
+                      {u"按钮_下", 93, "&Next", &MainWindow::nextRequested},
+                      {u"按钮_随机", 141, "&Random", &MainWindow::randomRequested},
+                      {u"按钮_播放", 189, "&Play", &MainWindow::playPauseRequested},
+                      {u"按钮_暂停", 237, "P&ause", nullptr},
+                      {u"按钮_停止", 281, "&Stop", &MainWindow::stopRequested}};
+  for (const auto& b : plainButtons) {
+    auto* button =
+        Make<QPushButton>(group, b.name, {b.left, 45, 44, 20}, QString::fromLatin1(b.caption));
+    button->hide();
+    if (b.request) connect(button, &QPushButton::clicked, this, b.request);
   }
-  滑块条_声道 = Slider(this, u"滑块条_声道", {56, 183, 80, 20}, 20, 1);
-  滑块条_声道->hide();
-  按钮 = Make<QPushButton>(this, u"按钮", {360, 268, 16, 47}, QStringLiteral(">>"));
-  按钮->setFocusPolicy(Qt::NoFocus);
-  GIF动画按钮_正在播放 =
+
+  balanceSlider_ = Slider(this, u"滑块条_声道", {56, 183, 80, 20}, 20, 1);
+  balanceSlider_->hide();
+  stationListToggle_ = Make<QPushButton>(this, u"按钮", {360, 268, 16, 47}, QStringLiteral(">>"));
+  stationListToggle_->setFocusPolicy(Qt::NoFocus);
+  nowPlayingButton_ =
       PictureButton(this, u"GIF动画按钮_正在播放", {0, 0, 24, 24}, "nowplaying", 16);
-  GIF动画按钮_游 = PictureButton(this, u"GIF动画按钮_游", {23, 0, 24, 24}, "info1", 16);
-  GIF动画按钮2 = PictureButton(this, u"GIF动画按钮2", {46, 0, 24, 24}, "info2", 16);
-  GIF动画按钮4 = PictureButton(this, u"GIF动画按钮4", {69, 0, 24, 24}, "info3", 16);
-  GIF动画按钮3 = PictureButton(this, u"GIF动画按钮3", {92, 0, 24, 24}, "info4", 16);
-  GIF动画按钮8 = PictureButton(this, u"GIF动画按钮8", {115, 0, 24, 24}, "info5", 16);
-  GIF动画按钮7 = PictureButton(this, u"GIF动画按钮7", {138, 0, 24, 24}, QString(), 16);
-  GIF动画按钮7->hide();
-  超级链接框_升级 = Make<QLabel>(this, u"超级链接框_升级", {152, 40, 32, 16});
-  超级链接框_升级->hide();
+  // In the row along the top edge the buttons of pages 3 and 4 stand the other way round.
+  const struct {
+    const char16_t* name;
+    int left;
+    const char* icon;  // null: no picture (the sixth page's button is not shown)
+  } pageButtons[] = {{u"GIF动画按钮_游", 23, "info1"}, {u"GIF动画按钮2", 46, "info2"},
+                     {u"GIF动画按钮3", 92, "info4"},   {u"GIF动画按钮4", 69, "info3"},
+                     {u"GIF动画按钮8", 115, "info5"},  {u"GIF动画按钮7", 138, nullptr}};
+  for (size_t page = 0; page < infoButtons_.size(); ++page) {
+    const auto& b = pageButtons[page];
+    infoButtons_[page] = PictureButton(this, b.name, {b.left, 0, 24, 24}, b.icon, 16);
+  }
+  infoButtons_.back()->hide();
+  Make<QLabel>(this, u"超级链接框_升级", {152, 40, 32, 16})->hide();
   ShowPlaySymbol(true);
   ShowMuted(false);
 
   const std::pair<QWidget*, const char16_t*> tips[] = {
-      {GIF动画按钮_停止, u"停止"},         {GIF动画按钮_上, u"上一播放曲目"},
-      {GIF动画按钮_播放, u"播放"},         {GIF动画按钮_下, u"下一播放曲目"},
-      {GIF动画按钮_随机, u"随机播放曲目"}, {GIF动画按钮_正在播放, u"播放窗口"},
-      {进度滑块条, u"进度指示条"}};
+      {stopButton_, u"停止"},           {previousButton_, u"上一播放曲目"},
+      {playPauseButton_, u"播放"},      {nextButton_, u"下一播放曲目"},
+      {randomButton_, u"随机播放曲目"}, {nowPlayingButton_, u"播放窗口"},
+      {progressSlider_, u"进度指示条"}};
   for (const auto& [control, tip] : tips) control->setToolTip(QString::fromUtf16(tip));
 }
 
 void MainWindow::CreateMenu() {
-  菜单 = new QMenu(this);
-  菜单->setObjectName(QStringLiteral("菜单"));
-  openItem = 菜单->addAction(QStringLiteral("&O.打开"));
-  simpleModeItem = 菜单->addAction(QStringLiteral("&R.简单模式"));
-  simpleModeItem->setCheckable(true);
-  alwaysOnTopItem = 菜单->addAction(QStringLiteral("&S.前端显示"));
-  alwaysOnTopItem->setCheckable(true);
-  fullScreenItem = 菜单->addAction(QStringLiteral("&F.全屏播放"));
-  QMenu* view = 菜单->addMenu(QStringLiteral("&V.显示"));
-  rearrangeItem = view->addAction(QStringLiteral("&R.重新排列"));
-  settingsItem = 菜单->addAction(QStringLiteral("&P.设置"));
-  QMenu* help = 菜单->addMenu(QStringLiteral("&H.帮助"));
-  aboutItem = help->addAction(QStringLiteral("&A.关于"));
-  updateItem = help->addAction(QStringLiteral("&U.检查更新"));
-  exitItem = 菜单->addAction(QStringLiteral("&X.退出"));
+  menu_ = new QMenu(this);
+  menu_->setObjectName(QStringLiteral("菜单"));
+  connect(menu_->addAction(QStringLiteral("&O.打开")), &QAction::triggered, this,
+          &MainWindow::openRequested);
+  simpleModeAction_ = menu_->addAction(QStringLiteral("&R.简单模式"));
+  simpleModeAction_->setCheckable(true);
+  connect(simpleModeAction_, &QAction::triggered, this, &MainWindow::ToggleSimpleMode);
+  alwaysOnTopAction_ = menu_->addAction(QStringLiteral("&S.前端显示"));
+  alwaysOnTopAction_->setCheckable(true);
+  connect(alwaysOnTopAction_, &QAction::triggered, this, &MainWindow::ToggleAlwaysOnTop);
+  connect(menu_->addAction(QStringLiteral("&F.全屏播放")), &QAction::triggered, this,
+          &MainWindow::fullScreenRequested);
+  QMenu* view = menu_->addMenu(QStringLiteral("&V.显示"));
+  connect(view->addAction(QStringLiteral("&R.重新排列")), &QAction::triggered, this,
+          &MainWindow::RearrangeWindows);
+  menu_->addAction(QStringLiteral("&P.设置"));
+  QMenu* help = menu_->addMenu(QStringLiteral("&H.帮助"));
+  help->addAction(QStringLiteral("&A.关于"));
+  help->addAction(QStringLiteral("&U.检查更新"));
+  connect(menu_->addAction(QStringLiteral("&X.退出")), &QAction::triggered, this,
+          &MainWindow::Exit);
 }
 
 void MainWindow::ConnectControls() {
-  PlaybackController& p = *playback_;
-  PlayerStatus& s = *status_;
-  engine_->setEvents({
-      [&s](int state) { s.OnOpenStateChange(state); },
-      [&s] { s.OnStatusChange(); },
-      [this](bool on) { ShowFullScreen(on); },
-  });
-  connect(openItem, &QAction::triggered, this, [&p] { p.OpenMedia(QString()); });
-  connect(simpleModeItem, &QAction::triggered, this, &MainWindow::ToggleSimpleMode);
-  connect(alwaysOnTopItem, &QAction::triggered, this, &MainWindow::ToggleAlwaysOnTop);
-  connect(fullScreenItem, &QAction::triggered, this, [this] { engine_->setFullScreen(true); });
-  connect(rearrangeItem, &QAction::triggered, this, [this] { RearrangeWindows(*this); });
-  connect(exitItem, &QAction::triggered, this, &MainWindow::Exit);
   connect(tray_, &TrayIcon::action, this, &MainWindow::OnTrayAction);
-
-  for (QAbstractButton* b : {static_cast<QAbstractButton*>(GIF动画按钮_播放),
-                             static_cast<QAbstractButton*>(按钮_播放)}) {
-    connect(b, &QAbstractButton::clicked, this, [&p] { p.TogglePlayPause(); });
+  const std::pair<QToolButton*, void (MainWindow::*)()> transport[] = {
+      {playPauseButton_, &MainWindow::playPauseRequested},
+      {stopButton_, &MainWindow::stopRequested},
+      {nextButton_, &MainWindow::nextRequested},
+      {previousButton_, &MainWindow::previousRequested},
+      {randomButton_, &MainWindow::randomRequested}};
+  for (const auto& [button, request] : transport) {
+    connect(button, &QToolButton::clicked, this, request);
   }
-  for (QAbstractButton* b : {static_cast<QAbstractButton*>(GIF动画按钮_停止),
-                             static_cast<QAbstractButton*>(按钮_停止)}) {
-    connect(b, &QAbstractButton::clicked, this, [&p] { p.StopPlayback(); });
-  }
-  connect(滑块条_音量, &QSlider::valueChanged, this, [this, &p](int value) {
-    滑块条_音量->setToolTip(QStringLiteral("音量:%1").arg(value));
-    p.ApplyVolume();
+  connect(volumeSlider_, &QSlider::valueChanged, this, [this](int value) {
+    volumeSlider_->setToolTip(QStringLiteral("音量:%1").arg(value));
+    Q_EMIT volumeChanged(value);
   });
-  滑块条_音量->setToolTip(QStringLiteral("音量:0"));
-  connect(滑块条_声道, &QSlider::valueChanged, this, [&p] { p.ApplyBalance(); });
-  TrackNavigator& n = *navigator_;
-  const std::tuple<QAbstractButton*, QAbstractButton*, void (TrackNavigator::*)()> steps[] = {
-      {GIF动画按钮_下, 按钮_下, &TrackNavigator::NextStation},
-      {GIF动画按钮_上, 按钮_上, &TrackNavigator::PreviousStation},
-      {GIF动画按钮_随机, 按钮_随机, &TrackNavigator::RandomStation}};
-  for (const auto& [picture, plain, action] : steps) {
-    for (QAbstractButton* b : {picture, plain}) {
-      connect(b, &QAbstractButton::clicked, this, [&n, action] { (n.*action)(); });
-    }
+  volumeSlider_->setToolTip(QStringLiteral("音量:0"));
+  connect(balanceSlider_, &QSlider::valueChanged, this, &MainWindow::balanceChanged);
+  connect(stationListToggle_, &QPushButton::clicked, this, &MainWindow::ToggleStationListWindow);
+  for (size_t page = 0; page < infoButtons_.size(); ++page) {
+    const QString path = QStringLiteral("/ombrel/%1.htm").arg(page + 1);
+    connect(infoButtons_[page], &QToolButton::clicked, this, [this, path] { ShowInfoPage(path); });
   }
-  connect(按钮, &QPushButton::clicked, this, [this] { ToggleStationListWindow(*this); });
+  connect(nowPlayingButton_, &QToolButton::clicked, infoPage_, &QWidget::hide);
+  connect(trimClock_, &QTimer::timeout, this, [] { TrimWorkingSet(); });
 
-  const std::pair<QToolButton*, const char16_t*> pages[] = {
-      {GIF动画按钮_游, u"/ombrel/1.htm"}, {GIF动画按钮2, u"/ombrel/2.htm"},
-      {GIF动画按钮4, u"/ombrel/4.htm"},   {GIF动画按钮3, u"/ombrel/3.htm"},
-      {GIF动画按钮8, u"/ombrel/5.htm"},   {GIF动画按钮7, u"/ombrel/6.htm"}};
-  for (const auto& [button, path] : pages) {
-    const QString page = QString::fromUtf16(path);
-    connect(button, &QToolButton::clicked, this, [&s, page] { s.ShowInfoPage(page); });
-  }
-  connect(GIF动画按钮_正在播放, &QToolButton::clicked, this, [&s] { s.HideInfoPage(); });
-
-  connect(&实时时钟, &QTimer::timeout, this, [&s] { s.RealTimeTick(); });
-  connect(&缓冲时钟, &QTimer::timeout, this, [&s] { s.BufferingTick(); });
-  connect(&播放时钟, &QTimer::timeout, this, [&s] { s.NowPlayingTick(); });
-  connect(&优化内存时钟, &QTimer::timeout, this, [] { TrimWorkingSet(); });
-
-  播放器->installEventFilter(this);
-  音量_标签->installEventFilter(this);
-  进度滑块条->installEventFilter(this);
+  videoArea_->installEventFilter(this);
+  volumeLabel_->installEventFilter(this);
+  progressSlider_->installEventFilter(this);
 }
 
 void MainWindow::InitMainWindow() {
   setAcceptDrops(true);
-  BuildAppPaths();
   const ConfigStore config = Config();
   setWindowTitle(config.ReadText(keys::kSoftName));
   move(config.ReadInt(keys::kLeft), config.ReadInt(keys::kTop));
@@ -300,36 +281,21 @@ void MainWindow::InitMainWindow() {
     SetOuterHeight(kFullModeHeight);
   } else {
     SetOuterHeight(kSimpleModeHeight);
-    simpleModeItem->setChecked(true);
+    simpleModeAction_->setChecked(true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
   }
   const bool onTop = config.ReadInt(keys::kOntop) == 1;
-  alwaysOnTopItem->setChecked(onTop);
+  alwaysOnTopAction_->setChecked(onTop);
   setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
   if (std::abs(config.ReadNumber(keys::kIco) - 1) <= kIcoTolerance) {
     ShowTrayIcon(config.ReadText(keys::kSoftName));
   } else if (std::abs(config.ReadNumber(keys::kIco)) <= kIcoTolerance) {
     RemoveTrayIcon();
   }
-  滑块条_音量->setValue(config.ReadInt(keys::kVol));
-  stationList_ = new StationListWindow(*this);
-  LoadTrimInterval();
-  PrepareMediaEngine();
-  playback_->ResetSound();
-  stationList_->FillCategoryLists();
-  navigator_->ApplyLooping(config.ReadInt(keys::kCycle));
-  DockAndSnap(*this);
-  QCoreApplication::processEvents();
 }
 
-void MainWindow::PrepareMediaEngine() {
-  QCoreApplication::processEvents();
-  标签_时间->clear();
-  标签_状态->clear();
-  App().engine.controls = engine_->controls();
-  App().engine.settings = engine_->settings();
-  App().engine.settings->setAutoStart(false);
-  engine_->setStretchToFit(true);
+void MainWindow::AttachStationListWindow(QWidget* window) {
+  stationList_ = window;
 }
 
 void MainWindow::SetOuterHeight(int height) {
@@ -343,11 +309,11 @@ bool MainWindow::simpleMode() const {
 }
 
 void MainWindow::ApplySkin(const QString& path) {
-  quenvox::ApplySkin(this, path);
+  quenvox::ApplySkin(path);
 }
 
 void MainWindow::LoadTrimInterval() {
-  SetTimerInterval(优化内存时钟, Config().ReadInt(keys::kMemory));
+  SetTimerInterval(*trimClock_, Config().ReadInt(keys::kMemory));
 }
 
 void MainWindow::ShowTrayIcon(const QString& tip) {
@@ -362,12 +328,12 @@ void MainWindow::OnTrayAction(int code) {
   if (code == TrayIcon::kToggleWindows) {
     if (isHidden()) {
       show();
-      stationList_->show();
+      if (stationList_) stationList_->show();
       setWindowState(windowState() & ~Qt::WindowMinimized);
       activateWindow();
     } else {
       hide();
-      stationList_->hide();
+      if (stationList_) stationList_->hide();
     }
   } else if (code == TrayIcon::kShowMenu) {
     ShowMainMenu(QCursor::pos());
@@ -375,14 +341,14 @@ void MainWindow::OnTrayAction(int code) {
 }
 
 void MainWindow::ShowMainMenu(const QPoint& globalPos) {
-  菜单->popup(globalPos);
+  menu_->popup(globalPos);
 }
 
 void MainWindow::ToggleSimpleMode() {
   const bool wasVisible = isVisible();
   if (!simpleMode()) {
     SetOuterHeight(kSimpleModeHeight);
-    simpleModeItem->setChecked(true);
+    simpleModeAction_->setChecked(true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setFixedSize(size());
     Config().WriteText(keys::kMoshi, u"0");
@@ -390,7 +356,7 @@ void MainWindow::ToggleSimpleMode() {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     SetOuterHeight(kFullModeHeight);
-    simpleModeItem->setChecked(false);
+    simpleModeAction_->setChecked(false);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     Config().WriteText(keys::kMoshi, u"1");
   }
@@ -399,12 +365,80 @@ void MainWindow::ToggleSimpleMode() {
 
 void MainWindow::ToggleAlwaysOnTop() {
   // The menu has already flipped the tick; the state before the click is its opposite.
-  const bool wasOnTop = !alwaysOnTopItem->isChecked();
+  const bool wasOnTop = !alwaysOnTopAction_->isChecked();
   Config().WriteText(keys::kOntop, wasOnTop ? u"0" : u"1");
-  alwaysOnTopItem->setChecked(!wasOnTop);
+  alwaysOnTopAction_->setChecked(!wasOnTop);
   const bool wasVisible = isVisible();
   setWindowFlag(Qt::WindowStaysOnTopHint, !wasOnTop);
   if (wasVisible) show();
+}
+
+void MainWindow::LayoutControls() {
+  if (isFullScreen()) {
+    videoArea_->setGeometry(rect());
+    infoPage_->setGeometry(rect());
+    return;
+  }
+  const MainLayout l = ComputeMainLayout(width(), height());
+  if (stationList_) {
+    stationList_->resize(stationList_->width(),
+                         frameGeometry().height() -
+                             (stationList_->frameGeometry().height() - stationList_->height()));
+  }
+  videoArea_->setGeometry(l.video);
+  divider_->setGeometry(l.divider);
+  statusLabel_->setGeometry(l.status);
+  timeLabel_->setGeometry(l.time);
+  progressSlider_->setGeometry(l.progress);
+  transportGroup_->setGeometry(l.group);
+  infoPage_->setGeometry(l.video);
+  stationListToggle_->setGeometry(l.toggle);
+  if (stationList_) DockStationList(stationList_->frameGeometry().top());
+}
+
+void MainWindow::DockStationList(int top) {
+  stationList_->move(frameGeometry().right() + 1, top);
+}
+
+void MainWindow::DockAndSnap() {
+  const QRect outer = frameGeometry();
+  if (stationList_) DockStationList(outer.top());
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QPoint target =
+      SnapToScreenEdges(outer, screen->geometry().size(), Config().ReadInt(keys::kMagnetism));
+  // The move raises the moved event again: the nested call brings the station list along.
+  if (target != outer.topLeft()) move(target);
+}
+
+void MainWindow::ToggleStationListWindow() {
+  if (stationList_->isVisible()) {
+    stationList_->hide();
+    stationListToggle_->setText(QStringLiteral("<<"));
+  } else {
+    stationList_->show();
+    stationListToggle_->setText(QStringLiteral(">>"));
+    DockAndSnap();
+  }
+}
+
+void MainWindow::ShowStationListClosed() {
+  stationListToggle_->setText(QStringLiteral("<"));
+}
+
+void MainWindow::RearrangeWindows() {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->geometry().center());
+    move(frame.topLeft());
+  }
+  SaveWindowPosition();
+}
+
+void MainWindow::SaveWindowPosition() {
+  const ConfigStore config = Config();
+  config.WriteInt(keys::kLeft, frameGeometry().left());
+  config.WriteInt(keys::kTop, frameGeometry().top());
 }
 
 void MainWindow::Exit() {
@@ -412,31 +446,68 @@ void MainWindow::Exit() {
   deleteLater();
 }
 
+void MainWindow::ShowStatusLine(const QString& line) {
+  statusLabel_->setText(line);
+  // Shown at once, without running other events nested inside an engine event.
+  statusLabel_->repaint();
+}
+
+void MainWindow::ShowTime(const QString& text) {
+  timeLabel_->setText(text);
+}
+
+void MainWindow::ShowProgressRange(int maximum) {
+  progressSlider_->setMaximum(maximum);
+}
+
+void MainWindow::ShowProgressValue(int value) {
+  progressSlider_->setValue(value);
+}
+
+void MainWindow::EnableProgress(bool enabled) {
+  progressSlider_->setEnabled(enabled);
+}
+
 void MainWindow::ShowPlaySymbol(bool play) {
-  GIF动画按钮_播放->setIcon(Picture(play ? u"play" : u"pause"));
+  playPauseButton_->setIcon(Picture(play ? u"play" : u"pause"));
 }
 
 void MainWindow::ShowMuted(bool muted) {
-  音量_标签->setPixmap(Picture(muted ? u"muted" : u"speaker").pixmap(16, 16));
+  volumeLabel_->setPixmap(Picture(muted ? u"muted" : u"speaker").pixmap(16, 16));
+}
+
+void MainWindow::ShowVolume(int volume) {
+  volumeSlider_->setValue(volume);
+}
+
+void MainWindow::ShowBalancePosition(int position) {
+  balanceSlider_->setValue(position);
 }
 
 void MainWindow::ShowFullScreen(bool on) {
   if (on == isFullScreen()) return;
   if (on) {
     showFullScreen();
-    播放器->raise();
-    超文本浏览框->raise();
+    videoArea_->raise();
+    infoPage_->raise();
   } else {
     showNormal();
   }
-  LayoutMainWindow(*this);
+  LayoutControls();
+}
+
+void MainWindow::ShowInfoPage(const QString& path) {
+  infoPage_->setHtml(QString());
+  infoPage_->show();
+  infoPage_->raise();
+  FetchInfoPage(path, infoPage_, [page = infoPage_](const QString& html) { page->setHtml(html); });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   switch (Config().ReadInt(keys::kHide)) {
     case 0:
       event->ignore();
-      stationList_->hide();
+      if (stationList_) stationList_->hide();
       hide();
       return;
     case 1:
@@ -453,9 +524,8 @@ void MainWindow::CloseDownMainWindow() {
   if (closedDown_) return;
   closedDown_ = true;
   QCoreApplication::processEvents();
-  App().engine.controls->stop();
-  engine_->close();
-  SaveWindowPosition(*this);
+  Q_EMIT closingDown();
+  SaveWindowPosition();
   QCoreApplication::processEvents();
 }
 
@@ -464,19 +534,19 @@ void MainWindow::showEvent(QShowEvent* event) {
   // Both windows come up together the first time.
   if (shownOnce_) return;
   shownOnce_ = true;
-  stationList_->show();
-  LayoutMainWindow(*this);
-  DockAndSnap(*this);
+  if (stationList_) stationList_->show();
+  LayoutControls();
+  DockAndSnap();
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
-  DockAndSnap(*this);
+  DockAndSnap();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  LayoutMainWindow(*this);
+  LayoutControls();
 }
 
 void MainWindow::changeEvent(QEvent* event) {
@@ -493,10 +563,7 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && engine_->fullScreen()) {
-    engine_->setFullScreen(false);
-    return;
-  }
+  if (event->key() == Qt::Key_Escape) Q_EMIT leaveFullScreenRequested();
   QWidget::keyPressEvent(event);
 }
 
@@ -513,7 +580,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
   for (const QUrl& url : event->mimeData()->urls()) {
     if (url.isLocalFile()) {
       event->acceptProposedAction();
-      playback_->PlayDroppedFile(url.toLocalFile());
+      Q_EMIT fileDropped(url.toLocalFile());
       return;
     }
   }
@@ -521,25 +588,24 @@ void MainWindow::dropEvent(QDropEvent* event) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const auto* mouse = static_cast<QMouseEvent*>(event);
-  if (watched == 播放器) {
+  if (watched == videoArea_) {
     if (event->type() == QEvent::MouseButtonDblClick) {
-      playback_->ToggleFullScreen();
+      Q_EMIT fullScreenToggleRequested();
       return true;
     }
     if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::RightButton) {
       ShowMainMenu(mouse->globalPosition().toPoint());
       return true;
     }
-  } else if (watched == 音量_标签) {
+  } else if (watched == volumeLabel_) {
     if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
-      playback_->ToggleMute();
+      Q_EMIT muteToggled();
       return true;
     }
-  } else if (watched == 进度滑块条) {
+  } else if (watched == progressSlider_) {
     // Only a press seeks; the thumb is not dragged.
     if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-      if (进度滑块条->isEnabled())
-        playback_->SeekFromClick(static_cast<int>(mouse->position().x()));
+      Q_EMIT seekRequested(static_cast<int>(mouse->position().x()), progressSlider_->width());
       return true;
     }
     if (event->type() == QEvent::MouseMove) return true;

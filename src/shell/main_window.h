@@ -1,109 +1,100 @@
 #pragma once
 
-#include <QAction>
-#include <QGroupBox>
-#include <QLabel>
-#include <QMenu>
-#include <QPushButton>
-#include <QSlider>
-#include <QTextBrowser>
-#include <QTimer>
-#include <QToolButton>
 #include <QWidget>
-#include <functional>
-#include <memory>
+#include <array>
 
-#include "playback/media_engine.h"
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSlider;
+class QTextBrowser;
+class QTimer;
+class QToolButton;
 
 namespace quenvox {
 
-class PlaybackController;
-class PlayerStatus;
-class StationListWindow;
-class TrackNavigator;
 class TrayIcon;
 
-// Makes the engine the video area plays in. The program's engine loads the libmpv module on
-// first play; tests pass a scripted one.
-using EngineFactory = std::function<std::unique_ptr<MediaEngine>(QWidget* videoArea)>;
-std::unique_ptr<MediaEngine> CreateProgramEngine(QWidget* videoArea);
-
-// The player window, the first window of the process. Its creation brings the program up; its
-// controls forward to the playback, status and docking routines. Controls carry their design
-// names as object names.
+// The player window, the first window of the process: the video area, the information pages over
+// it, the status line, the time, the progress slider, the transport buttons, volume and the
+// button that shows and hides the docked station list window, its menu and the tray icon.
+//
+// A view: what the user does goes out through signals, what the player does comes in through the
+// Show... operations; it holds no playback state. Controls carry their design names as object
+// names (style sheets select by them).
 class MainWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit MainWindow(const EngineFactory& makeEngine = CreateProgramEngine);
+  MainWindow();
   ~MainWindow() override;
 
-  QWidget* 播放器 = nullptr;  // the video area
-  QTextBrowser* 超文本浏览框 = nullptr;
-  QLabel* 分割线标签 = nullptr;
-  QLabel* 标签_状态 = nullptr;
-  QLabel* 标签_时间 = nullptr;
-  QSlider* 进度滑块条 = nullptr;
-  QGroupBox* 分组框 = nullptr;
-  QToolButton* GIF动画按钮_停止 = nullptr;
-  QToolButton* GIF动画按钮_上 = nullptr;
-  QToolButton* GIF动画按钮_播放 = nullptr;
-  QToolButton* GIF动画按钮_下 = nullptr;
-  QToolButton* GIF动画按钮_随机 = nullptr;
-  QLabel* 音量_标签 = nullptr;
-  QSlider* 滑块条_音量 = nullptr;
-  QPushButton* 按钮_上 = nullptr;
-  QPushButton* 按钮_下 = nullptr;
-  QPushButton* 按钮_随机 = nullptr;
-  QPushButton* 按钮_播放 = nullptr;
-  QPushButton* 按钮_暂停 = nullptr;
-  QPushButton* 按钮_停止 = nullptr;
-  QSlider* 滑块条_声道 = nullptr;  // hidden; 0..20, centre 10
-  QPushButton* 按钮 = nullptr;     // shows and hides the station list window
-  QToolButton* GIF动画按钮_正在播放 = nullptr;
-  QToolButton* GIF动画按钮_游 = nullptr;
-  QToolButton* GIF动画按钮2 = nullptr;
-  QToolButton* GIF动画按钮4 = nullptr;
-  QToolButton* GIF动画按钮3 = nullptr;
-  QToolButton* GIF动画按钮8 = nullptr;
-  QToolButton* GIF动画按钮7 = nullptr;
-  QLabel* 超级链接框_升级 = nullptr;
-  QTimer 播放时钟;
-  QTimer 实时时钟;
-  QTimer 缓冲时钟;
-  QTimer 优化内存时钟;
-  QMenu* 菜单 = nullptr;
-  QAction* openItem = nullptr;
-  QAction* simpleModeItem = nullptr;
-  QAction* alwaysOnTopItem = nullptr;
-  QAction* fullScreenItem = nullptr;
-  QAction* rearrangeItem = nullptr;
-  QAction* settingsItem = nullptr;
-  QAction* aboutItem = nullptr;
-  QAction* updateItem = nullptr;
-  QAction* exitItem = nullptr;
-
-  MediaEngine& engine() { return *engine_; }
-  PlaybackController& playback() { return *playback_; }
-  PlayerStatus& status() { return *status_; }
-  TrackNavigator& navigator() { return *navigator_; }
+  // The native window the engine draws video into.
+  QWidget* videoArea() const { return videoArea_; }
   TrayIcon& tray() { return *tray_; }
-  StationListWindow* stationListWindow() { return stationList_; }
+
+  // The start-up steps of the window itself, from config.ini: drop target, title, position,
+  // height, skin, display mode, always-on-top, tray icon.
+  void InitMainWindow();
+  // The window that follows the main window at its right edge.
+  void AttachStationListWindow(QWidget* window);
 
   void ApplySkin(const QString& path);
   void LoadTrimInterval();
+  // Adds the tray icon with the window's icon, or replaces the tip of the one shown.
   void ShowTrayIcon(const QString& tip);
   void RemoveTrayIcon();
   void OnTrayAction(int code);
   void ShowMainMenu(const QPoint& globalPos);
   void ToggleSimpleMode();
   void ToggleAlwaysOnTop();
-  // Destroys the main window, which ends the program.
+  // Runs on every move: the station list window follows at the right edge and the main window
+  // snaps to the screen edges.
+  void DockAndSnap();
+  // The ">>" button: hides the station list window ("<<") or shows it again (">>").
+  void ToggleStationListWindow();
+  // The station list window was closed with its close box.
+  void ShowStationListClosed();
+  // Centres the main window on the screen (the station list follows) and saves the position.
+  void RearrangeWindows();
+  // Ends the program: the window's closing steps run, then it is destroyed.
   void Exit();
   bool simpleMode() const;
-  // The pictures of the play button and of the volume label.
+
+  void ShowStatusLine(const QString& line);
+  void ShowTime(const QString& text);
+  void ShowProgressRange(int maximum);
+  void ShowProgressValue(int value);
+  void EnableProgress(bool enabled);
+  // true: the play symbol; false: the pause symbol.
   void ShowPlaySymbol(bool play);
   void ShowMuted(bool muted);
+  void ShowVolume(int volume);
+  void ShowBalancePosition(int position);
+  void ShowFullScreen(bool on);
+
+ Q_SIGNALS:
+  void openRequested();
+  void playPauseRequested();
+  void stopRequested();
+  void nextRequested();
+  void previousRequested();
+  void randomRequested();
+  void volumeChanged(int volume);
+  // The balance slider's position, 0..20 with the centre at 10.
+  void balanceChanged(int position);
+  void muteToggled();
+  // A press x pixels into the progress slider, `width` pixels wide.
+  void seekRequested(int x, int width);
+  void fullScreenToggleRequested();
+  void fullScreenRequested();
+  // Esc: full screen ends, if it is on.
+  void leaveFullScreenRequested();
+  void fileDropped(const QString& path);
+  // The window's closing steps: playback must stop before the window goes.
+  void closingDown();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -121,18 +112,38 @@ class MainWindow : public QWidget {
   void CreateControls();
   void CreateMenu();
   void ConnectControls();
-  void InitMainWindow();
-  void PrepareMediaEngine();
   void CloseDownMainWindow();
   void SetOuterHeight(int height);
-  void ShowFullScreen(bool on);
+  void LayoutControls();
+  // Moves the station list window to the main window's right edge, `top` high.
+  void DockStationList(int top);
+  void SaveWindowPosition();
+  void ShowInfoPage(const QString& path);
 
-  std::unique_ptr<MediaEngine> engine_;
-  std::unique_ptr<PlaybackController> playback_;
-  std::unique_ptr<PlayerStatus> status_;
-  std::unique_ptr<TrackNavigator> navigator_;
+  QWidget* videoArea_ = nullptr;
+  QTextBrowser* infoPage_ = nullptr;
+  QLabel* divider_ = nullptr;
+  QLabel* statusLabel_ = nullptr;
+  QLabel* timeLabel_ = nullptr;
+  QSlider* progressSlider_ = nullptr;
+  QGroupBox* transportGroup_ = nullptr;
+  QToolButton* stopButton_ = nullptr;
+  QToolButton* previousButton_ = nullptr;
+  QToolButton* playPauseButton_ = nullptr;
+  QToolButton* nextButton_ = nullptr;
+  QToolButton* randomButton_ = nullptr;
+  QLabel* volumeLabel_ = nullptr;  // a click mutes and unmutes
+  QSlider* volumeSlider_ = nullptr;
+  QSlider* balanceSlider_ = nullptr;  // hidden; 0..20, centre 10
+  QPushButton* stationListToggle_ = nullptr;
+  QToolButton* nowPlayingButton_ = nullptr;    // hides the information page
+  std::array<QToolButton*, 6> infoButtons_{};  // pages 1..6 of the vendor web server
+  QTimer* trimClock_ = nullptr;                // trims the working set
+  QMenu* menu_ = nullptr;
+  QAction* simpleModeAction_ = nullptr;
+  QAction* alwaysOnTopAction_ = nullptr;
   TrayIcon* tray_ = nullptr;
-  StationListWindow* stationList_ = nullptr;
+  QWidget* stationList_ = nullptr;
   bool closedDown_ = false;
   bool shownOnce_ = false;
 };

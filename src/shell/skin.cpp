@@ -7,12 +7,11 @@
 
 namespace quenvox {
 
-void ApplySkin(QWidget* parent, const QString& path) {
+void ApplySkin(const QString& path) {
   if (path.isEmpty()) return;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    ShowMessage(parent, QStringLiteral("皮肤未找到!"), QString(), PromptIcon::None,
-                PromptButtons::Ok);
+    ShowMessage(QStringLiteral("皮肤未找到!"), QString(), PromptIcon::None, PromptButtons::Ok);
     return;
   }
   qApp->setStyleSheet(QString::fromUtf8(file.readAll()));

@@ -5,7 +5,7 @@
 
 namespace quenvox {
 
-class StationListWindow;
+class StationSelection;
 
 // Writes a list file atomically: a failed write leaves the old file. Reports success.
 bool WriteListFile(const QString& path, const QByteArray& contents);
@@ -15,7 +15,7 @@ bool ReplaceListFile(const QString& path, const QByteArray& contents);
 
 // The station list window's menu: fresh lists from the vendor web server, or the built-in ones
 // after a confirmation. Both refill the lists when they succeed.
-void UpdateStationLists(StationListWindow& window);
-void ResetStationLists(StationListWindow& window);
+void UpdateStationLists(StationSelection& selection);
+void ResetStationLists(StationSelection& selection);
 
 }  // namespace quenvox

@@ -4,7 +4,7 @@
 #include <QStringView>
 #include <optional>
 
-#include "core/app.h"
+#include "core/app_paths.h"
 #include "core/text_scan.h"
 #include "platform/protected_file.h"
 

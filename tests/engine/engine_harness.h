@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/media_engine.h"
 #include "fixtures/loopback_server.h"
-#include "playback/media_engine.h"
 #include "support/print_qt.h"
 
 // The engine module's one export; the engine tests link the module directly.

@@ -1,5 +1,5 @@
 // The loader the program holds from start-up, with the real module behind it.
-#include "playback/engine_loader.h"
+#include "engine/engine_loader.h"
 
 #include <QStringList>
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-#include "playback/media_engine.h"
+#include "engine/media_engine.h"
 
 namespace quenvox::test {
 

@@ -1,5 +1,7 @@
 #include <QDir>
 #include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
 
 #include "fixtures/loopback_server.h"
 #include "main_window_fixture.h"
@@ -11,30 +13,31 @@ namespace {
 TEST_F(MainWindowTest, InformationPagesShowOverTheVideoArea) {
   QTemporaryDir root;
   QDir(root.path()).mkpath(QStringLiteral("ombrel"));
-  QFile page(root.filePath(QStringLiteral("ombrel/2.htm")));
-  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-  page.write(
+  QFile file(root.filePath(QStringLiteral("ombrel/2.htm")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(
       EncodeGbk(u"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\">"
                 u"</head><body><p>推荐电台</p></body></html>"));
-  page.close();
+  file.close();
   LoopbackServer server(root.path());
   ASSERT_TRUE(server.isRunning());
   WriteConfig(QStringLiteral("[main]\nServer=") + server.url(QString()));
   MainWindow& w = Start();
   w.show();
-  EXPECT_TRUE(w.超文本浏览框->isHidden());
+  auto& page = control<QTextBrowser>(QStringLiteral("超文本浏览框"));
+  EXPECT_TRUE(page.isHidden());
 
-  w.GIF动画按钮2->click();
-  EXPECT_TRUE(w.超文本浏览框->isVisible());
-  EXPECT_EQ(w.超文本浏览框->geometry(), w.播放器->geometry());
+  control<QToolButton>(QStringLiteral("GIF动画按钮2")).click();
+  EXPECT_TRUE(page.isVisible());
+  EXPECT_EQ(page.geometry(), control(QStringLiteral("播放器")).geometry());
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return w.超文本浏览框->toPlainText().contains(QStringLiteral("推荐电台")); }, 10000));
+      [&] { return page.toPlainText().contains(QStringLiteral("推荐电台")); }, 10000));
 
-  w.GIF动画按钮3->click();  // a page the server does not have
+  control<QToolButton>(QStringLiteral("GIF动画按钮3")).click();  // a page the server does not have
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return !w.超文本浏览框->toPlainText().contains(QStringLiteral("推荐电台")); }, 10000));
-  w.GIF动画按钮_正在播放->click();
-  EXPECT_TRUE(w.超文本浏览框->isHidden());
+      [&] { return !page.toPlainText().contains(QStringLiteral("推荐电台")); }, 10000));
+  control<QToolButton>(QStringLiteral("GIF动画按钮_正在播放")).click();
+  EXPECT_TRUE(page.isHidden());
 }
 
 }  // namespace

@@ -4,20 +4,21 @@
 
 #include <QDir>
 #include <QFile>
-#include <QPointer>
 #include <QTemporaryDir>
+#include <memory>
 
-#include "core/app.h"
+#include "app/program.h"
+#include "core/app_paths.h"
 #include "core/text.h"
 #include "platform/prompt.h"
-#include "shell/main_window.h"
+#include "support/controls.h"
 #include "support/print_qt.h"
 #include "support/scripted_engine.h"
 
 namespace quenvox::test {
 
-// The main window started offscreen from a temporary program directory, with a scripted engine
-// and scripted message boxes.
+// The whole program started offscreen from a temporary program directory, with a scripted
+// engine and scripted message boxes.
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -28,7 +29,7 @@ class MainWindowTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    delete window_.data();
+    program_.reset();
     SetProgramDirectory(QString());
   }
 
@@ -40,22 +41,30 @@ class MainWindowTest : public ::testing::Test {
   }
 
   MainWindow& Start() {
-    window_ = new MainWindow([this](QWidget*) {
+    program_ = std::make_unique<Program>([this](QWidget*) {
       auto engine = std::make_unique<ScriptedEngine>();
       engine_ = engine.get();
       return engine;
     });
-    return *window_;
+    return program_->mainWindow();
   }
+  void Stop() { program_.reset(); }
 
   QString path(const QString& name) const { return dir_.filePath(name); }
   ConfigStore config() const { return ConfigStore(path(QStringLiteral("config.ini"))); }
-  MainWindow& window() { return *window_; }
+  Program& program() { return *program_; }
+  MainWindow& window() { return program_->mainWindow(); }
+  StationListWindow& lists() { return program_->stationListWindow(); }
   ScriptedEngine& engine() { return *engine_; }
+  // A control of the main window or of the station list window by its design name.
+  template <typename T = QWidget>
+  T& control(const QString& name) {
+    return Control<T>(window(), name);
+  }
 
   QTemporaryDir dir_;
   ScriptedPrompts prompts_;
-  QPointer<MainWindow> window_;
+  std::unique_ptr<Program> program_;
   ScriptedEngine* engine_ = nullptr;
 };
 

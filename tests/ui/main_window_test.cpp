@@ -1,14 +1,16 @@
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPaintEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTest>
+#include <QTimer>
 
 #include "main_window_fixture.h"
-#include "playback/playback_controller.h"
 #include "shell/tray.h"
-#include "stations/station_list_window.h"
 
 namespace quenvox::test {
 namespace {
@@ -46,19 +48,19 @@ TEST_F(MainWindowTest, StartsFromTheSettingsFile) {
     MainWindow& w = Start();
     EXPECT_EQ(w.frameGeometry().height(), c.height);
     EXPECT_EQ(w.frameGeometry().width(), 384);
-    EXPECT_EQ(w.simpleModeItem->isChecked(), c.simple);
-    EXPECT_EQ(w.alwaysOnTopItem->isChecked(), c.onTop);
+    EXPECT_EQ(MenuItem(w, QStringLiteral("&R.简单模式")).isChecked(), c.simple);
+    EXPECT_EQ(MenuItem(w, QStringLiteral("&S.前端显示")).isChecked(), c.onTop);
     EXPECT_EQ(bool(w.windowFlags() & Qt::WindowStaysOnTopHint), c.onTop);
     EXPECT_EQ(w.tray().shown(), c.tray);
     EXPECT_EQ(w.windowTitle(), c.title);
-    EXPECT_EQ(w.滑块条_音量->value(), c.volume);
+    EXPECT_EQ(control<QSlider>(QStringLiteral("滑块条_音量")).value(), c.volume);
     EXPECT_EQ(engine().volume(), c.volume);
     EXPECT_EQ(engine().balance(), 0);
     EXPECT_FALSE(engine().autoStart());
     EXPECT_TRUE(engine().stretchToFit());
-    EXPECT_EQ(w.标签_状态->text(), QString());
-    EXPECT_EQ(w.按钮->text(), QStringLiteral(">>"));
-    delete window_.data();
+    EXPECT_EQ(control<QLabel>(QStringLiteral("标签_状态")).text(), QString());
+    EXPECT_EQ(control<QPushButton>(QStringLiteral("按钮")).text(), QStringLiteral(">>"));
+    Stop();
   }
   EXPECT_TRUE(prompts_.records.empty());
 }
@@ -69,7 +71,7 @@ TEST_F(MainWindowTest, MissingSkinIsReportedOnceAndAValidOneApplies) {
   ASSERT_EQ(prompts_.records.size(), 1u);
   EXPECT_EQ(prompts_.records[0].text, QStringLiteral("皮肤未找到!"));
   EXPECT_EQ(prompts_.records[0].icon, PromptIcon::None);
-  delete window_.data();
+  Stop();
 
   QFile skin(path(QStringLiteral("skin/好.she")));
   ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
@@ -79,25 +81,30 @@ TEST_F(MainWindowTest, MissingSkinIsReportedOnceAndAValidOneApplies) {
   Start();
   EXPECT_EQ(prompts_.records.size(), 1u);
   EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("#123456")));
-  // A file that is no style sheet is applied without harm.
+  // A file that is no style sheet replaces the skin without a message; the window still lays out.
   window().ApplySkin(path(QStringLiteral("config.ini")));
+  EXPECT_FALSE(qApp->styleSheet().contains(QStringLiteral("#123456")));
+  EXPECT_EQ(prompts_.records.size(), 1u);
+  window().show();
+  window().resize(376, 246);
+  EXPECT_EQ(control(QStringLiteral("播放器")).geometry(), QRect(0, 24, 376, 128));
   qApp->setStyleSheet(QString());
 }
 
 TEST_F(MainWindowTest, SimpleModeAndAlwaysOnTopToggleAndPersist) {
   MainWindow& w = Start();
-  w.simpleModeItem->trigger();
+  MenuItem(w, QStringLiteral("&R.简单模式")).trigger();
   EXPECT_EQ(w.frameGeometry().height(), 280);
-  EXPECT_FALSE(w.simpleModeItem->isChecked());
+  EXPECT_FALSE(MenuItem(w, QStringLiteral("&R.简单模式")).isChecked());
   EXPECT_EQ(config().ReadText(keys::kMoshi), QStringLiteral("1"));
-  w.simpleModeItem->trigger();
+  MenuItem(w, QStringLiteral("&R.简单模式")).trigger();
   EXPECT_EQ(w.frameGeometry().height(), 142);
   EXPECT_EQ(config().ReadText(keys::kMoshi), QStringLiteral("0"));
 
-  w.alwaysOnTopItem->trigger();
+  MenuItem(w, QStringLiteral("&S.前端显示")).trigger();
   EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_EQ(config().ReadText(keys::kOntop), QStringLiteral("1"));
-  w.alwaysOnTopItem->trigger();
+  MenuItem(w, QStringLiteral("&S.前端显示")).trigger();
   EXPECT_FALSE(w.windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_EQ(config().ReadText(keys::kOntop), QStringLiteral("0"));
 }
@@ -106,14 +113,14 @@ TEST_F(MainWindowTest, CloseHidesOrEndsAsTheSettingSays) {
   WriteConfig(QStringLiteral("[main]\nhide=0\nleft=40\ntop=30"));
   MainWindow& w = Start();
   w.show();
-  w.stationListWindow()->show();
+  lists().show();
   EXPECT_FALSE(w.close());
   EXPECT_TRUE(w.isHidden());
-  EXPECT_TRUE(w.stationListWindow()->isHidden());
+  EXPECT_TRUE(lists().isHidden());
   // The tray brings both back, and hides them again.
   w.OnTrayAction(TrayIcon::kToggleWindows);
   EXPECT_TRUE(w.isVisible());
-  EXPECT_TRUE(w.stationListWindow()->isVisible());
+  EXPECT_TRUE(lists().isVisible());
   w.OnTrayAction(TrayIcon::kToggleWindows);
   EXPECT_TRUE(w.isHidden());
   w.OnTrayAction(7);
@@ -122,14 +129,14 @@ TEST_F(MainWindowTest, CloseHidesOrEndsAsTheSettingSays) {
 
   for (const char16_t* hide : {u"1", u"2"}) {
     SCOPED_TRACE(QString::fromUtf16(hide).toStdString());
-    if (!window_) Start();
+    if (!program().mainWindowOrNull()) Start();
     config().WriteText(keys::kHide, hide);
     window().show();
     window().move(77, 66);
     window().close();
     QTest::qWait(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(window_.isNull());
+    EXPECT_EQ(program().mainWindowOrNull(), nullptr);
     EXPECT_EQ(config().ReadText(keys::kLeft), QStringLiteral("77"));
     EXPECT_EQ(config().ReadText(keys::kTop), QStringLiteral("66"));
   }
@@ -140,7 +147,7 @@ TEST_F(MainWindowTest, ExitStopsTheEngineAndSavesThePosition) {
   w.move(12, 34);
   ScriptedEngine* e = &engine();
   QSignalSpy destroyed(&w, &QObject::destroyed);
-  w.exitItem->trigger();
+  MenuItem(w, QStringLiteral("&X.退出")).trigger();
   EXPECT_GE(std::count(e->calls.begin(), e->calls.end(), QStringLiteral("stop")), 1);
   EXPECT_EQ(e->calls.back(), QStringLiteral("close"));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -166,57 +173,58 @@ TEST_F(MainWindowTest, TrayIconFollowsTheProgramsCalls) {
 TEST_F(MainWindowTest, TrimTimerFollowsTheSetting) {
   WriteConfig(QStringLiteral("[main]\nmemory=3000"));
   MainWindow& w = Start();
-  EXPECT_TRUE(w.优化内存时钟.isActive());
-  EXPECT_EQ(w.优化内存时钟.interval(), 3000);
+  EXPECT_TRUE(control<QTimer>(QStringLiteral("优化内存时钟")).isActive());
+  EXPECT_EQ(control<QTimer>(QStringLiteral("优化内存时钟")).interval(), 3000);
   config().WriteText(keys::kMemory, u"0");
   w.LoadTrimInterval();
-  EXPECT_FALSE(w.优化内存时钟.isActive());
+  EXPECT_FALSE(control<QTimer>(QStringLiteral("优化内存时钟")).isActive());
 }
 
 TEST_F(MainWindowTest, LayoutFollowsTheWindowSize) {
   MainWindow& w = Start();
   w.show();  // a hidden window gets its resize events when shown
   w.resize(376, 246);
-  EXPECT_EQ(w.播放器->geometry(), QRect(0, 24, 376, 128));
-  EXPECT_EQ(w.超文本浏览框->geometry(), w.播放器->geometry());
-  EXPECT_EQ(w.分组框->y(), 194);
-  EXPECT_EQ(w.按钮->geometry(), QRect(360, 194, 16, 47));
-  EXPECT_EQ(w.stationListWindow()->height(), 246);  // no frames without a window manager
+  EXPECT_EQ(control(QStringLiteral("播放器")).geometry(), QRect(0, 24, 376, 128));
+  EXPECT_EQ(control(QStringLiteral("超文本浏览框")).geometry(),
+            control(QStringLiteral("播放器")).geometry());
+  EXPECT_EQ(control(QStringLiteral("分组框")).y(), 194);
+  EXPECT_EQ(control<QPushButton>(QStringLiteral("按钮")).geometry(), QRect(360, 194, 16, 47));
+  EXPECT_EQ(lists().height(), 246);  // no frames without a window manager
   w.resize(384, 100);
-  EXPECT_EQ(w.播放器->height(), 0);
+  EXPECT_EQ(control(QStringLiteral("播放器")).height(), 0);
 }
 
 TEST_F(MainWindowTest, StationListWindowDocksAndToggles) {
   MainWindow& w = Start();
   w.show();
-  StationListWindow* list = w.stationListWindow();
+  StationListWindow* list = &lists();
   list->show();
   w.move(200, 150);
   EXPECT_EQ(list->frameGeometry().topLeft(), QPoint(w.frameGeometry().right() + 1, 150));
   list->move(0, 0);
   w.move(201, 150);
   EXPECT_EQ(list->frameGeometry().topLeft(), QPoint(w.frameGeometry().right() + 1, 150));
-  w.按钮->click();
+  control<QPushButton>(QStringLiteral("按钮")).click();
   EXPECT_TRUE(list->isHidden());
-  EXPECT_EQ(w.按钮->text(), QStringLiteral("<<"));
-  w.按钮->click();
+  EXPECT_EQ(control<QPushButton>(QStringLiteral("按钮")).text(), QStringLiteral("<<"));
+  control<QPushButton>(QStringLiteral("按钮")).click();
   EXPECT_TRUE(list->isVisible());
-  EXPECT_EQ(w.按钮->text(), QStringLiteral(">>"));
+  EXPECT_EQ(control<QPushButton>(QStringLiteral("按钮")).text(), QStringLiteral(">>"));
   list->close();
   EXPECT_TRUE(list->isHidden());
-  EXPECT_EQ(w.按钮->text(), QStringLiteral("<"));
+  EXPECT_EQ(control<QPushButton>(QStringLiteral("按钮")).text(), QStringLiteral("<"));
 }
 
 TEST_F(MainWindowTest, RearrangeCentresAndSavesThePosition) {
   MainWindow& w = Start();
   w.show();
   w.move(300, 200);
-  w.rearrangeItem->trigger();
+  MenuItem(w, QStringLiteral("&R.重新排列")).trigger();
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   EXPECT_LE(std::abs(w.frameGeometry().center().x() - screen.center().x()), 1);
   EXPECT_EQ(config().ReadInt(keys::kLeft), w.frameGeometry().left());
   EXPECT_EQ(config().ReadInt(keys::kTop), w.frameGeometry().top());
-  EXPECT_EQ(w.stationListWindow()->frameGeometry().left(), w.frameGeometry().right() + 1);
+  EXPECT_EQ(lists().frameGeometry().left(), w.frameGeometry().right() + 1);
 }
 
 TEST_F(MainWindowTest, MovesSnapToTheScreenEdges) {
@@ -225,8 +233,7 @@ TEST_F(MainWindowTest, MovesSnapToTheScreenEdges) {
   w.show();
   w.move(20, 24);
   EXPECT_EQ(w.frameGeometry().topLeft(), QPoint(0, 0));
-  EXPECT_EQ(w.stationListWindow()->frameGeometry().topLeft(),
-            QPoint(w.frameGeometry().right() + 1, 0));
+  EXPECT_EQ(lists().frameGeometry().topLeft(), QPoint(w.frameGeometry().right() + 1, 0));
   w.move(26, 100);
   EXPECT_EQ(w.frameGeometry().topLeft(), QPoint(26, 100));
 }
@@ -253,7 +260,7 @@ TEST_F(MainWindowTest, ProgressSliderRepaintsOnlyAroundItsHandle) {
     MainWindow& w = Start();
     if (!skin.isEmpty()) w.ApplySkin(skin);
     w.show();
-    QSlider* slider = w.进度滑块条;
+    auto* slider = &control<QSlider>(QStringLiteral("进度滑块条"));
     slider->setMaximum(60);
     QCoreApplication::processEvents();
     const auto screen = [&] {
@@ -278,7 +285,7 @@ TEST_F(MainWindowTest, ProgressSliderRepaintsOnlyAroundItsHandle) {
       EXPECT_EQ(partial, screen()) << "value " << value;
     }
     slider->removeEventFilter(&paints);
-    delete window_.data();
+    Stop();
   }
   qApp->setStyleSheet(QString());
 }

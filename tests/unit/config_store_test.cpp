@@ -2,7 +2,7 @@
 
 #include <QTemporaryDir>
 
-#include "core/app.h"
+#include "core/app_paths.h"
 #include "core/config_store.h"
 #include "support/print_qt.h"
 
@@ -52,10 +52,10 @@ TEST_F(ConfigStoreTest, MissingFileReadsAsEmptyAndZero) {
 }
 
 TEST_F(ConfigStoreTest, SortKeyWrittenAsListIsReadAsList) {
-  config_.WriteText(keys::kListWrite, u"1");
-  EXPECT_EQ(config_.ReadInt(keys::kListRead), 1);
-  config_.WriteText(keys::kListWrite, u"0");
-  EXPECT_EQ(config_.ReadInt(keys::kListRead), 0);
+  config_.WriteText(u"main", u"List", u"1");
+  EXPECT_EQ(config_.ReadInt(keys::kList), 1);
+  config_.WriteText(u"main", u"List", u"0");
+  EXPECT_EQ(config_.ReadInt(keys::kList), 0);
 }
 
 TEST_F(ConfigStoreTest, HistoryKeepsTheFiveNewestAddresses) {
@@ -70,10 +70,9 @@ TEST_F(ConfigStoreTest, HistoryKeepsTheFiveNewestAddresses) {
 
 TEST(AppPathsTest, PathsSitBesideTheProgram) {
   BuildAppPaths(QStringLiteral("/opt/radio"));
-  EXPECT_EQ(App().paths.configPath, QStringLiteral("/opt/radio/config.ini"));
-  EXPECT_EQ(App().paths.radioListPath, QStringLiteral("/opt/radio/data/radio.ini"));
-  EXPECT_EQ(App().paths.tvListPath, QStringLiteral("/opt/radio/data/tv.ini"));
-  EXPECT_EQ(App().paths.skinDir, QStringLiteral("/opt/radio/skin/"));
+  EXPECT_EQ(Paths().configPath, QStringLiteral("/opt/radio/config.ini"));
+  EXPECT_EQ(Paths().radioListPath, QStringLiteral("/opt/radio/data/radio.ini"));
+  EXPECT_EQ(Paths().tvListPath, QStringLiteral("/opt/radio/data/tv.ini"));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "playback/engine_address.h"
+#include "engine/engine_address.h"
 
 #include <gtest/gtest.h>
 

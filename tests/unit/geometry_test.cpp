@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/docking.h"
+#include "shell/main_layout.h"
 
 namespace quenvox {
 namespace {

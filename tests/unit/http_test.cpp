@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "core/app.h"
+#include "core/app_paths.h"
 #include "fixtures/loopback_server.h"
 #include "support/print_qt.h"
 

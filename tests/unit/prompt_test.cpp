@@ -30,19 +30,19 @@ TEST(ScriptedPromptsTest, RecordsAndAnswersEveryPrompt) {
   prompts.answers = {PromptAnswer::Yes};
   prompts.files = {QStringLiteral("/music/a.mp3")};
 
-  EXPECT_EQ(ShowMessage(nullptr, QStringLiteral("Delete?"), QString(), PromptIcon::Question,
-                        PromptButtons::YesNo),
-            PromptAnswer::Yes);
-  EXPECT_EQ(AskOpenFile(nullptr, QStringLiteral("Media|*.mp3"), QStringLiteral("/music")),
+  EXPECT_EQ(
+      ShowMessage(QStringLiteral("Delete?"), QString(), PromptIcon::Question, PromptButtons::YesNo),
+      PromptAnswer::Yes);
+  EXPECT_EQ(AskOpenFile(QStringLiteral("Media|*.mp3"), QStringLiteral("/music")),
             QStringLiteral("/music/a.mp3"));
   // With the queues empty: Ok, No and a cancelled dialog.
-  EXPECT_EQ(ShowMessage(nullptr, QStringLiteral("Done"), QStringLiteral("T"), PromptIcon::None,
-                        PromptButtons::Ok),
-            PromptAnswer::Ok);
-  EXPECT_EQ(ShowMessage(nullptr, QStringLiteral("Again?"), QString(), PromptIcon::Warning,
-                        PromptButtons::YesNo),
-            PromptAnswer::No);
-  EXPECT_EQ(AskOpenFile(nullptr, QString(), QString()), QString());
+  EXPECT_EQ(
+      ShowMessage(QStringLiteral("Done"), QStringLiteral("T"), PromptIcon::None, PromptButtons::Ok),
+      PromptAnswer::Ok);
+  EXPECT_EQ(
+      ShowMessage(QStringLiteral("Again?"), QString(), PromptIcon::Warning, PromptButtons::YesNo),
+      PromptAnswer::No);
+  EXPECT_EQ(AskOpenFile(QString(), QString()), QString());
 
   ASSERT_EQ(prompts.records.size(), 5u);
   const PromptRecord& question = prompts.records[0];
@@ -61,10 +61,10 @@ TEST(ScriptedPromptsTest, InnerResponderHandsBackToTheOuterOne) {
   ScriptedPrompts outer;
   {
     ScriptedPrompts inner;
-    ShowMessage(nullptr, QStringLiteral("inner"), QString(), PromptIcon::None, PromptButtons::Ok);
+    ShowMessage(QStringLiteral("inner"), QString(), PromptIcon::None, PromptButtons::Ok);
     EXPECT_EQ(inner.records.size(), 1u);
   }
-  ShowMessage(nullptr, QStringLiteral("outer"), QString(), PromptIcon::None, PromptButtons::Ok);
+  ShowMessage(QStringLiteral("outer"), QString(), PromptIcon::None, PromptButtons::Ok);
   ASSERT_EQ(outer.records.size(), 1u);
   EXPECT_EQ(outer.records[0].text, QStringLiteral("outer"));
 }

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "core/app.h"
+#include "core/app_paths.h"
 #include "core/text.h"
 #include "platform/protected_file.h"
 #include "stations/station_list.h"
@@ -187,7 +187,7 @@ TEST_F(StationListTest, BinaryFileIsReadAsText) {
 TEST_F(StationListTest, LinesOf100Kilobytes) {
   const QString name(50000, u'乕');  // 100,000 GBK bytes, each pair ending in "["
   const QString url = QStringLiteral("http://x/?q=") + QString(100000, u'a');
-  const QString path = write(EncodeGbk(TextJoin({u"[", name, u"]\r\nk=", url})));
+  const QString path = write(EncodeGbk(u'[' + name + QStringLiteral("]\r\nk=") + url));
   EXPECT_EQ(ListSections(path).names, QStringList{name});
   EXPECT_EQ(ListKeys(path, {}, name).names, QStringList{"k"});
   EXPECT_EQ(LookupValue(path, {}, name, QStringLiteral("k")), url);

@@ -6,37 +6,11 @@
 namespace quenvox {
 namespace {
 
-TEST(TextTest, CompareIsBytewiseOnTheGbkForm) {
-  struct Case {
-    QString a, b;
-    int expected;
-  };
-  const Case cases[] = {
-      {QString(), QStringLiteral(""), 0},
-      {QString(), QStringLiteral("x"), -1},
-      {QStringLiteral("ab"), QStringLiteral("a"), 1},
-      {QStringLiteral("a"), QStringLiteral("B"), 1},  // 0x61 > 0x42: case matters
-      {QStringLiteral("电台"), QStringLiteral("电台"), 0},
-      // 电 is B5 E7 and 台 is CC A8 in GBK: byte order, not code point order (U+7535, U+53F0)
-      {QStringLiteral("电"), QStringLiteral("台"), -1},
-      {QStringLiteral("z"), QStringLiteral("电"), -1},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(TextCompare(c.a, c.b), c.expected)
-        << c.a.toStdString() << " vs " << c.b.toStdString();
-  }
-}
-
 TEST(TextTest, LengthCountsGbkBytes) {
   EXPECT_EQ(TextLength(QString()), 0);
   EXPECT_EQ(TextLength(u"abc"), 3);
   EXPECT_EQ(TextLength(u"正在播放"), 8);
   EXPECT_EQ(TextLength(u"a电b"), 4);
-}
-
-TEST(TextTest, JoinSkipsAbsentTexts) {
-  EXPECT_EQ(TextJoin({u"ab", QString(), u"cd"}), TextJoin({u"ab", u"cd"}));
-  EXPECT_EQ(TextJoin({u"/opt", u"/config.ini"}), QStringLiteral("/opt/config.ini"));
 }
 
 TEST(TextTest, TruncToIntTruncatesTowardZero) {

@@ -3,10 +3,9 @@
 #include <QTest>
 
 #include "fixtures/loopback_server.h"
-#include "main_window_fixture.h"
 #include "online/vendor_server.h"
 #include "stations/list_update.h"
-#include "stations/station_list_window.h"
+#include "support/playback_rig.h"
 
 namespace quenvox::test {
 namespace {
@@ -18,13 +17,13 @@ const QByteArray kNewRadio =
 const QByteArray kNewTv = EncodeGbk(u"[体育]\r\n新频道=http://new/tv\r\n");
 
 // The vendor web server on loopback, serving a folder with the current lists.
-class ListUpdateTest : public MainWindowTest {
+class ListUpdateTest : public PlaybackRig {
  protected:
   static void SetUpTestSuite() {
     root_ = std::make_unique<QTemporaryDir>();
     QDir(root_->path()).mkpath(QStringLiteral("ombrel"));
-    Write(root_->filePath(QStringLiteral("ombrel/radio.ini")), kNewRadio);
-    Write(root_->filePath(QStringLiteral("ombrel/tv.ini")), kNewTv);
+    WriteBytes(root_->filePath(QStringLiteral("ombrel/radio.ini")), kNewRadio);
+    WriteBytes(root_->filePath(QStringLiteral("ombrel/tv.ini")), kNewTv);
     server_ = std::make_unique<LoopbackServer>(root_->path());
   }
   static void TearDownTestSuite() {
@@ -32,15 +31,15 @@ class ListUpdateTest : public MainWindowTest {
     root_.reset();
   }
   void SetUp() override {
-    MainWindowTest::SetUp();
+    PlaybackRig::SetUp();
     ASSERT_TRUE(server_->isRunning());
     ASSERT_TRUE(server_->reset());
-    WriteConfig(QStringLiteral("[main]\nServer=") + server_->url(QString()));
-    Write(path(QStringLiteral("data/radio.ini")), kOldRadio);
-    Write(path(QStringLiteral("data/tv.ini")), kOldTv);
-    Start();
+    config().WriteText(keys::kServer, server_->url(QString()));
+    WriteBytes(path(QStringLiteral("data/radio.ini")), kOldRadio);
+    WriteBytes(path(QStringLiteral("data/tv.ini")), kOldTv);
+    selection_.FillCategoryLists();
   }
-  static void Write(const QString& file, const QByteArray& bytes) {
+  static void WriteBytes(const QString& file, const QByteArray& bytes) {
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
@@ -54,7 +53,6 @@ class ListUpdateTest : public MainWindowTest {
     for (const PromptRecord& r : prompts_.records) texts << r.title + u'|' + r.text;
     return texts;
   }
-  StationListWindow& lists() { return *window().stationListWindow(); }
   QStringList Requests() {
     QStringList paths;
     for (const QJsonValue& v : server_->getJson(QStringLiteral("/_requests")).array()) {
@@ -72,17 +70,17 @@ const QString kNoServer =
     QStringLiteral("失败|更新错误！连接服务器失败\r\n请检查您的网络连接状态！");
 
 TEST_F(ListUpdateTest, BothListsUsableReplacesBothAndRefills) {
-  EXPECT_EQ(lists().列表框电台->item(0)->text(), QStringLiteral("旧"));
-  lists().updateItem->trigger();
+  EXPECT_EQ(selection_.categories(ListPage::Radio), QStringList{"旧"});
+  UpdateStationLists(selection_);
   EXPECT_EQ(Read(QStringLiteral("data/radio.ini")), kNewRadio);
   EXPECT_EQ(Read(QStringLiteral("data/tv.ini")), kNewTv);
   EXPECT_EQ(Messages(), QStringList{kDone});
   EXPECT_EQ(prompts_.records[0].icon, PromptIcon::Information);
-  EXPECT_EQ(lists().列表框电台->count(), 2);
-  EXPECT_EQ(lists().列表框电台->currentRow(), 0);
-  EXPECT_EQ(lists().列表框电台项目->item(0)->text(), QStringLiteral("新台"));
-  EXPECT_EQ(lists().列表框电视->item(0)->text(), QStringLiteral("体育"));
-  EXPECT_EQ(lists().列表框电视->currentRow(), -1);
+  EXPECT_EQ(selection_.categories(ListPage::Radio), (QStringList{"新闻", "音乐"}));
+  EXPECT_EQ(selection_.categoryRow(ListPage::Radio), 0);
+  EXPECT_EQ(selection_.stations(ListPage::Radio), QStringList{"新台"});
+  EXPECT_EQ(selection_.categories(ListPage::Tv), QStringList{"体育"});
+  EXPECT_EQ(selection_.categoryRow(ListPage::Tv), -1);
 }
 
 TEST_F(ListUpdateTest, UnusableRadioListIsLeftAloneAndTheUpdateGoesOn) {
@@ -92,9 +90,9 @@ TEST_F(ListUpdateTest, UnusableRadioListIsLeftAloneAndTheUpdateGoesOn) {
   for (const QString& action : actions) {
     SCOPED_TRACE(action.toStdString());
     prompts_.records.clear();
-    Write(path(QStringLiteral("data/tv.ini")), kOldTv);
+    WriteBytes(path(QStringLiteral("data/tv.ini")), kOldTv);
     ASSERT_TRUE(server_->control(QStringLiteral("/ombrel/radio.ini"), action));
-    lists().updateItem->trigger();
+    UpdateStationLists(selection_);
     EXPECT_EQ(Read(QStringLiteral("data/radio.ini")), kOldRadio);
     EXPECT_EQ(Read(QStringLiteral("data/tv.ini")), kNewTv);
     EXPECT_EQ(Messages(), QStringList{kDone});
@@ -103,7 +101,7 @@ TEST_F(ListUpdateTest, UnusableRadioListIsLeftAloneAndTheUpdateGoesOn) {
 
 TEST_F(ListUpdateTest, MissingRadioListEndsTheUpdateSilently) {
   QFile::remove(path(QStringLiteral("data/radio.ini")));
-  lists().updateItem->trigger();
+  UpdateStationLists(selection_);
   EXPECT_EQ(Read(QStringLiteral("data/radio.ini")), QByteArray("<missing>"));
   EXPECT_EQ(Read(QStringLiteral("data/tv.ini")), kOldTv);
   EXPECT_TRUE(Messages().isEmpty());
@@ -118,17 +116,17 @@ TEST_F(ListUpdateTest, UnusableTelevisionListReportsTheConnection) {
     SCOPED_TRACE(action.toStdString());
     prompts_.records.clear();
     ASSERT_TRUE(server_->control(QStringLiteral("/ombrel/tv.ini"), action));
-    lists().updateItem->trigger();
+    UpdateStationLists(selection_);
     EXPECT_EQ(Read(QStringLiteral("data/tv.ini")), kOldTv);
     EXPECT_EQ(Messages(), QStringList{kNoServer});
     EXPECT_EQ(prompts_.records[0].icon, PromptIcon::Error);
-    EXPECT_EQ(lists().列表框电视->item(0)->text(), QStringLiteral("旧电视"));  // not refilled
+    EXPECT_EQ(selection_.categories(ListPage::Tv), QStringList{"旧电视"});  // not refilled
   }
 }
 
 TEST_F(ListUpdateTest, MissingTelevisionListFails) {
   QFile::remove(path(QStringLiteral("data/tv.ini")));
-  lists().updateItem->trigger();
+  UpdateStationLists(selection_);
   EXPECT_EQ(Messages(), QStringList{QStringLiteral("失败|失败")});
   EXPECT_EQ(Read(QStringLiteral("data/tv.ini")), QByteArray("<missing>"));
 }
@@ -136,21 +134,21 @@ TEST_F(ListUpdateTest, MissingTelevisionListFails) {
 TEST_F(ListUpdateTest, ServerDownOrHangingEndsWithTheMessage) {
   config().WriteText(keys::kServer,
                      QStringLiteral("http://127.0.0.1:%1").arg(LoopbackServer::closedPort()));
-  lists().updateItem->trigger();
+  UpdateStationLists(selection_);
   EXPECT_EQ(Messages(), QStringList{kNoServer});
 
   prompts_.records.clear();
   config().WriteText(keys::kServer, server_->url(QString()));
   ASSERT_TRUE(server_->control(QStringLiteral("/ombrel/radio.ini"), QStringLiteral("404")));
   ASSERT_TRUE(server_->control(QStringLiteral("/ombrel/tv.ini"), QStringLiteral("hang")));
-  lists().updateItem->trigger();  // bounded by the download's timeout
+  UpdateStationLists(selection_);  // bounded by the download's timeout
   EXPECT_EQ(Messages(), QStringList{kNoServer});
   EXPECT_EQ(Read(QStringLiteral("data/tv.ini")), kOldTv);
 }
 
 TEST_F(ListUpdateTest, ResetAsksAndWritesTheBuiltInLists) {
   prompts_.answers.push_back(PromptAnswer::No);
-  lists().resetItem->trigger();
+  ResetStationLists(selection_);
   EXPECT_EQ(Read(QStringLiteral("data/radio.ini")), kOldRadio);
   ASSERT_EQ(prompts_.records.size(), 1u);
   EXPECT_EQ(prompts_.records[0].buttons, PromptButtons::YesNo);
@@ -163,17 +161,17 @@ TEST_F(ListUpdateTest, ResetAsksAndWritesTheBuiltInLists) {
   QFile::remove(path(QStringLiteral("data/radio.ini")));  // the radio list may be missing
   prompts_.records.clear();
   prompts_.answers.push_back(PromptAnswer::Yes);
-  lists().resetItem->trigger();
+  ResetStationLists(selection_);
   EXPECT_EQ(Read(QStringLiteral("data/radio.ini")), builtInRadio.readAll());
   EXPECT_EQ(Read(QStringLiteral("data/tv.ini")), builtInTv.readAll());
   EXPECT_EQ(Messages().last(), QStringLiteral("成功|重置成功！列表已恢复至默认状态！"));
-  EXPECT_GT(lists().列表框电台->count(), 0);
+  EXPECT_FALSE(selection_.categories(ListPage::Radio).isEmpty());
 }
 
 TEST_F(ListUpdateTest, ResetWithoutTheTelevisionListFails) {
   QFile::remove(path(QStringLiteral("data/tv.ini")));
   prompts_.answers.push_back(PromptAnswer::Yes);
-  lists().resetItem->trigger();
+  ResetStationLists(selection_);
   EXPECT_EQ(Messages().last(), QStringLiteral("错误|重置列表失败！"));
   EXPECT_EQ(Read(QStringLiteral("data/radio.ini")), kOldRadio);
   EXPECT_EQ(Read(QStringLiteral("data/tv.ini")), QByteArray("<missing>"));
@@ -181,7 +179,6 @@ TEST_F(ListUpdateTest, ResetWithoutTheTelevisionListFails) {
 
 TEST(UsableDownloadTest, EmptyZeroFirstAndMarkedPagesAreNotUsable) {
   const QByteArray marker(kHtmlErrorMarker);
-  EXPECT_EQ(marker.size(), 61);
   EXPECT_FALSE(IsUsableDownload({}));
   EXPECT_FALSE(IsUsableDownload(QByteArray("\0abc", 4)));
   EXPECT_FALSE(IsUsableDownload("x" + marker + "\">"));

@@ -1,10 +1,12 @@
-#include "core/app.h"
+#include "app/app_main.h"
 
 #include <QApplication>
 #include <QFont>
 #include <clocale>
 #include <cstdlib>
 
+#include "app/program.h"
+#include "core/app_paths.h"
 #include "platform/quit_signals.h"
 #include "shell/main_window.h"
 
@@ -12,52 +14,8 @@ namespace quenvox {
 namespace {
 
 bool shutDown = false;
-QString programDirectoryOverride;
-QString moduleDirectoryOverride;
-
-// The directory set for tests, else the executable's.
-QString OrExecutableDirectory(const QString& directory) {
-  return directory.isEmpty() ? QCoreApplication::applicationDirPath() : directory;
-}
 
 }  // namespace
-
-AppState& App() {
-  static AppState state;
-  return state;
-}
-
-QString ProgramDirectory() {
-  return OrExecutableDirectory(programDirectoryOverride);
-}
-
-void SetProgramDirectory(const QString& directory) {
-  programDirectoryOverride = directory;
-}
-
-QString ModulePath(const QString& name) {
-  return OrExecutableDirectory(moduleDirectoryOverride) + u'/' + name;
-}
-
-void SetModuleDirectory(const QString& directory) {
-  moduleDirectoryOverride = directory;
-}
-
-void BuildAppPaths() {
-  BuildAppPaths(ProgramDirectory());
-}
-
-void BuildAppPaths(const QString& dir) {
-  AppPaths& p = App().paths;
-  p.radioListPath = dir + QStringLiteral("/data/radio.ini");
-  p.tvListPath = dir + QStringLiteral("/data/tv.ini");
-  p.skinDir = dir + QStringLiteral("/skin/");
-  p.configPath = dir + QStringLiteral("/config.ini");
-}
-
-ConfigStore Config() {
-  return ConfigStore(App().paths.configPath);
-}
 
 void PrepareApplication() {
   // Wayland lets no program place its windows or keep one on top; run through XWayland there.
@@ -87,17 +45,18 @@ void ConfigureApplication() {
 
 int AppMain(int argc, char** argv) {
   PrepareApplication();
-  App().engine = {};
   std::atexit(AppShutdown);
   QApplication app(argc, argv);
   ConfigureApplication();
-
-  auto* window = new MainWindow;
-  QObject::connect(window, &QObject::destroyed, [] { QCoreApplication::exit(0); });
-  // Logging out ends the program as the Exit item does, with its position saved.
-  OnQuitRequest(window, [window] { window->Exit(); });
-  window->show();
-  QApplication::exec();
+  {
+    Program program;
+    MainWindow* window = &program.mainWindow();
+    QObject::connect(window, &QObject::destroyed, [] { QCoreApplication::exit(0); });
+    // Logging out ends the program as the Exit item does, with its position saved.
+    OnQuitRequest(window, [window] { window->Exit(); });
+    window->show();
+    QApplication::exec();
+  }
   AppShutdown();
   return 0;
 }
@@ -105,15 +64,7 @@ int AppMain(int argc, char** argv) {
 void AppShutdown() {
   if (shutDown) return;
   shutDown = true;
-  AppState& app = App();
-  app.paths.configPath.clear();
-  app.engine.settings.reset();
-  app.engine.currentMedia.reset();
-  app.engine.controls.reset();
-  app.engine.network.reset();
-  app.paths.radioListPath.clear();
-  app.paths.tvListPath.clear();
-  app.paths.skinDir.clear();
+  ClearAppPaths();
 }
 
 }  // namespace quenvox

@@ -1,8 +1,8 @@
-#include "playback/engine_loader.h"
+#include "engine/engine_loader.h"
 
 #include <algorithm>
 
-#include "core/app.h"
+#include "core/app_paths.h"
 
 namespace quenvox {
 

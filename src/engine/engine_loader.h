@@ -5,7 +5,7 @@
 #include <QString>
 #include <memory>
 
-#include "playback/media_engine.h"
+#include "engine/media_engine.h"
 
 namespace quenvox {
 

@@ -1,6 +1,7 @@
 // The libmpv engine. This module is loaded at run time (see EngineLoader) and is the only place
 // in the program that knows libmpv's API and its option and property names. It uses QtCore for
-// its event plumbing and nothing of the program's own code.
+// its event plumbing and, of the program's own code, only the text codec (core/text), which is
+// built into it.
 #include <mpv/client.h>
 
 #include <QElapsedTimer>
@@ -8,7 +9,6 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -17,8 +17,9 @@
 #include <optional>
 #include <vector>
 
-#include "playback/engine_address.h"
-#include "playback/media_engine.h"
+#include "core/text.h"
+#include "engine/engine_address.h"
+#include "engine/media_engine.h"
 
 namespace quenvox {
 namespace {
@@ -27,21 +28,6 @@ Q_LOGGING_CATEGORY(lcEngine, "quenvox.engine", QtInfoMsg)
 
 // Reply ids of our asynchronous requests: 0 for fire-and-forget requests, loads count up from 1.
 constexpr uint64_t kNoReply = 0;
-
-// Stream titles arrive as the station sent them: UTF-8 from most, GB18030 from some older
-// Chinese servers. Anything that is not valid UTF-8 is tried as GB18030 before giving up.
-QString decodeText(const char* raw) {
-  const QByteArrayView bytes(raw);
-  QStringDecoder utf8(QStringConverter::Utf8);
-  QString text = utf8.decode(bytes);
-  if (!utf8.hasError()) return text;
-  QStringDecoder gb18030("GB18030");
-  if (gb18030.isValid()) {
-    QString wide = gb18030.decode(bytes);
-    if (!gb18030.hasError()) return wide;
-  }
-  return text;
-}
 
 QString formatPosition(double seconds) {
   const qint64 total = static_cast<qint64>(std::max(0.0, seconds));
@@ -497,16 +483,16 @@ void MpvEngine::onMetadata(const mpv_event_property& property) {
     if (map->values[i].format != MPV_FORMAT_STRING) continue;
     const QLatin1String key(map->keys[i]);
     if (key.compare(QLatin1String("icy-title"), Qt::CaseInsensitive) == 0) {
-      icyTitle_ = decodeText(map->values[i].u.string);
+      icyTitle_ = DecodeUtf8OrGbk(QByteArray(map->values[i].u.string));
     } else if (key.compare(QLatin1String("icy-name"), Qt::CaseInsensitive) == 0) {
-      icyName_ = decodeText(map->values[i].u.string);
+      icyName_ = DecodeUtf8OrGbk(QByteArray(map->values[i].u.string));
     }
   }
 }
 
 void MpvEngine::onMediaTitle(const mpv_event_property& property) {
   mediaTitle_ = property.format == MPV_FORMAT_STRING
-                    ? decodeText(*static_cast<const char* const*>(property.data))
+                    ? DecodeUtf8OrGbk(QByteArray(*static_cast<const char* const*>(property.data)))
                     : QString();
 }
 

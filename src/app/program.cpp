@@ -1,0 +1,119 @@
+#include "app/program.h"
+
+#include <QCoreApplication>
+
+#include "core/app_paths.h"
+#include "engine/engine_loader.h"
+#include "stations/list_update.h"
+
+namespace quenvox {
+
+std::unique_ptr<MediaEngine> CreateProgramEngine(QWidget* videoArea) {
+  EngineOptions options;
+  options.videoWindow = videoArea->winId();
+  // For machines without a sound device or display, e.g. "null".
+  options.audioOutput = qEnvironmentVariable("QUENVOX_AUDIO_OUTPUT");
+  options.videoOutput = qEnvironmentVariable("QUENVOX_VIDEO_OUTPUT");
+  return std::make_unique<EngineLoader>(EngineLoader::defaultModulePath(), options);
+}
+
+Program::Program(const EngineFactory& makeEngine) {
+  BuildAppPaths();
+  selection_ = std::make_unique<StationSelection>();
+  mainWindow_ = new MainWindow;
+  engine_ = makeEngine(mainWindow_->videoArea());
+  status_ = std::make_unique<PlayerStatus>(*engine_, *selection_);
+  playback_ = std::make_unique<PlaybackController>(*engine_, *status_);
+  navigator_ = std::make_unique<TrackNavigator>(*engine_, *playback_, *selection_);
+  ConnectPlayback();
+  StartUp();
+}
+
+// The windows go first: nothing they still hold reaches the controllers or the engine.
+Program::~Program() {
+  delete mainWindow_.data();
+  engine_->setEvents({});
+}
+
+void Program::ConnectPlayback() {
+  MainWindow* w = mainWindow_;
+  PlaybackController* p = playback_.get();
+  PlayerStatus* s = status_.get();
+  TrackNavigator* n = navigator_.get();
+  engine_->setEvents({
+      [s](int state) { s->OnOpenStateChange(state); },
+      [s] { s->OnStatusChange(); },
+      [w = QPointer<MainWindow>(w)](bool on) {
+        if (w) w->ShowFullScreen(on);
+      },
+  });
+
+  QObject::connect(w, &MainWindow::openRequested, p, [p] { p->OpenMedia(QString()); });
+  QObject::connect(w, &MainWindow::playPauseRequested, p, &PlaybackController::TogglePlayPause);
+  QObject::connect(w, &MainWindow::stopRequested, p, &PlaybackController::StopPlayback);
+  QObject::connect(w, &MainWindow::nextRequested, n, &TrackNavigator::NextStation);
+  QObject::connect(w, &MainWindow::previousRequested, n, &TrackNavigator::PreviousStation);
+  QObject::connect(w, &MainWindow::randomRequested, n, &TrackNavigator::RandomStation);
+  QObject::connect(w, &MainWindow::volumeChanged, p, &PlaybackController::SetVolume);
+  QObject::connect(w, &MainWindow::balanceChanged, p, &PlaybackController::SetBalancePosition);
+  QObject::connect(w, &MainWindow::muteToggled, p, &PlaybackController::ToggleMute);
+  QObject::connect(w, &MainWindow::seekRequested, p, &PlaybackController::SeekFromClick);
+  QObject::connect(w, &MainWindow::fullScreenToggleRequested, p,
+                   &PlaybackController::ToggleFullScreen);
+  QObject::connect(w, &MainWindow::fullScreenRequested, p, &PlaybackController::EnterFullScreen);
+  QObject::connect(w, &MainWindow::leaveFullScreenRequested, p,
+                   &PlaybackController::LeaveFullScreen);
+  QObject::connect(w, &MainWindow::fileDropped, p, &PlaybackController::PlayDroppedFile);
+  QObject::connect(w, &MainWindow::closingDown, p, &PlaybackController::StopAndClose);
+
+  QObject::connect(p, &PlaybackController::volumeChanged, w, &MainWindow::ShowVolume);
+  QObject::connect(p, &PlaybackController::balancePositionChanged, w,
+                   &MainWindow::ShowBalancePosition);
+  QObject::connect(p, &PlaybackController::mutedChanged, w, &MainWindow::ShowMuted);
+  QObject::connect(s, &PlayerStatus::statusLineChanged, w, &MainWindow::ShowStatusLine);
+  QObject::connect(s, &PlayerStatus::timeTextChanged, w, &MainWindow::ShowTime);
+  QObject::connect(s, &PlayerStatus::progressRangeChanged, w, &MainWindow::ShowProgressRange);
+  QObject::connect(s, &PlayerStatus::progressValueChanged, w, &MainWindow::ShowProgressValue);
+  QObject::connect(s, &PlayerStatus::progressEnabledChanged, w, &MainWindow::EnableProgress);
+  QObject::connect(s, &PlayerStatus::playSymbolChanged, w, &MainWindow::ShowPlaySymbol);
+  QObject::connect(s, &PlayerStatus::trayTipChanged, w, &MainWindow::ShowTrayIcon);
+  QObject::connect(n, &TrackNavigator::trayTipChanged, w, &MainWindow::ShowTrayIcon);
+}
+
+void Program::ConnectStations() {
+  StationListWindow* l = stationList_;
+  TrackNavigator* n = navigator_.get();
+  StationSelection* selection = selection_.get();
+  QObject::connect(l, &StationListWindow::stationActivated, n,
+                   &TrackNavigator::PlaySelectedStation);
+  QObject::connect(l, &StationListWindow::stationSelected, n, &TrackNavigator::OnStationSelected);
+  QObject::connect(l, &StationListWindow::updateRequested, selection,
+                   [selection] { UpdateStationLists(*selection); });
+  QObject::connect(l, &StationListWindow::resetRequested, selection,
+                   [selection] { ResetStationLists(*selection); });
+  QObject::connect(l, &StationListWindow::closedByUser, mainWindow_.data(),
+                   &MainWindow::ShowStationListClosed);
+}
+
+void Program::StartUp() {
+  MainWindow& w = *mainWindow_;
+  w.InitMainWindow();
+  const ConfigStore config = Config();
+  playback_->SetVolume(config.ReadInt(keys::kVol));
+  stationList_ = new StationListWindow(*selection_, &w);
+  w.AttachStationListWindow(stationList_);
+  ConnectStations();
+  w.LoadTrimInterval();
+  QCoreApplication::processEvents();
+  w.ShowTime(QString());
+  w.ShowStatusLine(QString());
+  engine_->settings().setAutoStart(false);
+  engine_->setStretchToFit(true);
+  playback_->ResetSound();
+  selection_->FillCategoryLists();
+  navigator_->ApplyLooping(config.ReadInt(keys::kCycle));
+  w.DockAndSnap();
+  QCoreApplication::processEvents();
+}
+
+}  // namespace quenvox

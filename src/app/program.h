@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+#include "engine/media_engine.h"
+#include "playback/playback_controller.h"
+#include "playback/player_status.h"
+#include "playback/track_navigation.h"
+#include "shell/main_window.h"
+#include "shell/station_list_window.h"
+#include "stations/station_selection.h"
+
+namespace quenvox {
+
+// Makes the engine the video area plays in. The program's engine loads the libmpv module on
+// first play; tests pass a scripted one.
+using EngineFactory = std::function<std::unique_ptr<MediaEngine>(QWidget* videoArea)>;
+std::unique_ptr<MediaEngine> CreateProgramEngine(QWidget* videoArea);
+
+// The running player: builds the engine, the station selection, the playback controllers and
+// the windows, connects them, and brings them up from config.ini in the program's start-up
+// order. The windows end the program (the main window destroys itself); the engine and the
+// controllers live until this object goes.
+class Program {
+ public:
+  explicit Program(const EngineFactory& makeEngine = CreateProgramEngine);
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // Null once the main window is gone.
+  MainWindow* mainWindowOrNull() const { return mainWindow_; }
+  MainWindow& mainWindow() const { return *mainWindow_; }
+  StationListWindow& stationListWindow() const { return *stationList_; }
+  MediaEngine& engine() const { return *engine_; }
+  StationSelection& selection() const { return *selection_; }
+  PlayerStatus& status() const { return *status_; }
+  PlaybackController& playback() const { return *playback_; }
+  TrackNavigator& navigator() const { return *navigator_; }
+
+ private:
+  void ConnectPlayback();
+  void ConnectStations();
+  void StartUp();
+
+  std::unique_ptr<StationSelection> selection_;
+  QPointer<MainWindow> mainWindow_;
+  QPointer<StationListWindow> stationList_;
+  std::unique_ptr<MediaEngine> engine_;
+  std::unique_ptr<PlayerStatus> status_;
+  std::unique_ptr<PlaybackController> playback_;
+  std::unique_ptr<TrackNavigator> navigator_;
+};
+
+}  // namespace quenvox

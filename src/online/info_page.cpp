@@ -1,0 +1,32 @@
+#include "online/info_page.h"
+
+#include <QStringDecoder>
+
+#include "core/text.h"
+#include "online/vendor_server.h"
+#include "platform/http.h"
+
+namespace quenvox {
+namespace {
+
+// Pages are GBK text like the rest of the server's files unless they declare another encoding
+// (Qt reports UTF-8 also when nothing is declared, so UTF-8 that does not decode falls back).
+QString DecodeHtml(const QByteArray& page) {
+  const std::optional<QStringConverter::Encoding> declared =
+      QStringConverter::encodingForHtml(page);
+  if (!declared || *declared == QStringConverter::Latin1) return DecodeText(page);
+  if (*declared == QStringConverter::Utf8) return DecodeUtf8OrGbk(page);
+  return QStringDecoder(*declared).decode(page);
+}
+
+}  // namespace
+
+void FetchInfoPage(const QString& path, QObject* context, std::function<void(QString)> done) {
+  HttpGetAsync(VendorUrl(path), context,
+               [done = std::move(done)](const std::optional<QByteArray>& body) {
+                 done(body ? DecodeHtml(*body)
+                           : QStringLiteral("<p style='margin:16px'>页面暂时无法打开。</p>"));
+               });
+}
+
+}  // namespace quenvox

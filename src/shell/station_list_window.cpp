@@ -1,0 +1,242 @@
+#include "shell/station_list_window.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include "core/app_paths.h"
+#include "core/text.h"
+#include "stations/station_selection.h"
+
+namespace quenvox {
+namespace {
+
+constexpr int kDesignWidth = 244;
+constexpr int kDesignHeight = 385;
+constexpr int kCategoryWidth = 98;
+constexpr int kAdLinkHeight = 20;
+
+QListWidget* MakeList(QWidget* parent, const char16_t* name, const QRect& geometry) {
+  auto* list = new QListWidget(parent);
+  list->setObjectName(QString::fromUtf16(name));
+  list->setGeometry(geometry);
+  list->setContextMenuPolicy(Qt::CustomContextMenu);
+  return list;
+}
+
+void SetListColors(QListWidget* list, const QColor& text, const QColor& background) {
+  QPalette p = list->palette();
+  p.setColor(QPalette::Text, text);
+  p.setColor(QPalette::Base, background);
+  list->setPalette(p);
+  // Under an application style sheet the viewport keeps its own palette.
+  list->viewport()->setPalette(p);
+}
+
+// Selects a row without running the selection handlers (-1 clears the selection).
+void SelectRow(QListWidget* list, int row) {
+  const QSignalBlocker block(list);
+  list->setCurrentRow(row);
+  if (row < 0) list->clearSelection();
+}
+
+void ShowNames(QListWidget* list, const QStringList& names, int row) {
+  const QSignalBlocker block(list);
+  list->clear();
+  list->addItems(names);
+  SelectRow(list, row);
+}
+
+}  // namespace
+
+QColor ColorFromConfig(qint64 value) {
+  const auto v = static_cast<quint32>(value);
+  return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+}
+
+StationListLayout ComputeStationListLayout(int w, int h, int adCaptionBytes, int adLinkHeight) {
+  StationListLayout l;
+  l.tabHeight = h - 20;
+  l.stations = QRect(kCategoryWidth, 20, w - kCategoryWidth, h - 40);
+  l.categoryHeight = l.tabHeight - 22;
+  const int adWidth = adCaptionBytes * 6;
+  l.adLink = QRect(static_cast<int>(TruncToInt(w / 2.0 - adWidth / 2.0)), h - adLinkHeight, adWidth,
+                   adLinkHeight);
+  return l;
+}
+
+StationListWindow::StationListWindow(StationSelection& selection, QWidget* owner)
+    : QWidget(owner, Qt::Window), selection_(selection) {
+  setObjectName(QStringLiteral("PlaylistWindow"));
+  setWindowTitle(QStringLiteral("播放列表..."));
+  setGeometry(50, 50, kDesignWidth, kDesignHeight);
+
+  pageTabs_ = new QTabWidget(this);
+  pageTabs_->setObjectName(QStringLiteral("选择夹"));
+  pageTabs_->setGeometry(0, 0, 99, 276);
+  pageTabs_->setContextMenuPolicy(Qt::PreventContextMenu);
+  // Both page headers stay in view in the narrow tab, without scroll arrows.
+  pageTabs_->tabBar()->setUsesScrollButtons(false);
+  pageTabs_->tabBar()->setExpanding(true);
+  auto* radioPage = new QWidget;
+  auto* tvPage = new QWidget;
+  pageTabs_->addTab(radioPage, QStringLiteral("电台"));
+  pageTabs_->addTab(tvPage, QStringLiteral("电视"));
+  categoryLists_ = {MakeList(radioPage, u"列表框电台", {0, 0, 98, 224}),
+                    MakeList(tvPage, u"列表框电视", {0, 0, 98, 226})};
+  stationLists_ = {MakeList(this, u"列表框电台项目", {98, 20, 136, 256}),
+                   MakeList(this, u"列表框电视项目", {98, 20, 136, 256})};
+  stationLists_[1]->hide();
+  auto* search = new QComboBox(this);  // takes no part in the program
+  search->setObjectName(QStringLiteral("搜索组合框"));
+  search->setEditable(true);
+  search->setGeometry(0, 0, 152, 20);
+  search->hide();
+  nowPlayingLabel_ = new QLabel(QStringLiteral("记录标题"), this);
+  nowPlayingLabel_->setObjectName(QStringLiteral("记录标题标签"));
+  nowPlayingLabel_->setGeometry(152, 0, 64, 16);
+  nowPlayingLabel_->hide();
+  adLink_ = new QLabel(QStringLiteral("广告显示位"), this);
+  adLink_->setObjectName(QStringLiteral("广告_超级链接框"));
+  adLink_->setGeometry(24, 276, 176, kAdLinkHeight);
+  adLink_->setAlignment(Qt::AlignCenter);
+  adLink_->setContextMenuPolicy(Qt::PreventContextMenu);
+
+  listMenu_ = new QMenu(QStringLiteral("列表(&L)"), this);
+  listMenu_->setObjectName(QStringLiteral("列表菜单"));
+  connect(listMenu_->addAction(QStringLiteral("&U.更新列表")), &QAction::triggered, this,
+          &StationListWindow::updateRequested);
+  connect(listMenu_->addAction(QStringLiteral("&R.重置列表")), &QAction::triggered, this,
+          &StationListWindow::resetRequested);
+
+  connect(pageTabs_, &QTabWidget::currentChanged, this,
+          [this](int index) { selection_.SwitchListPage(static_cast<ListPage>(index)); });
+  for (ListPage page : kListPages) {
+    connect(categoryList(page), &QListWidget::currentRowChanged, this,
+            [this, page](int row) { selection_.SelectCategory(page, row); });
+    connect(stationList(page), &QListWidget::currentRowChanged, this, [this, page](int row) {
+      selection_.SelectStation(page, row);
+      Q_EMIT stationSelected(page);
+    });
+    connect(stationList(page), &QListWidget::itemDoubleClicked, this,
+            [this, page] { Q_EMIT stationActivated(page); });
+    for (QListWidget* list : {categoryList(page), stationList(page)}) {
+      connect(list, &QWidget::customContextMenuRequested, this,
+              [this, list](const QPoint& p) { ShowListMenu(list->viewport()->mapToGlobal(p)); });
+    }
+  }
+  MirrorSelection();
+  InitStationListWindow();
+}
+
+void StationListWindow::MirrorSelection() {
+  connect(&selection_, &StationSelection::categoriesChanged, this,
+          &StationListWindow::ShowCategories);
+  connect(&selection_, &StationSelection::stationsChanged, this, &StationListWindow::ShowStations);
+  connect(&selection_, &StationSelection::categoryRowChanged, this,
+          [this](ListPage page, int row) { SelectRow(categoryList(page), row); });
+  connect(&selection_, &StationSelection::stationRowChanged, this,
+          [this](ListPage page, int row) { SelectRow(stationList(page), row); });
+  connect(&selection_, &StationSelection::pageChanged, this, &StationListWindow::ShowPage);
+  connect(&selection_, &StationSelection::sortedChanged, this, &StationListWindow::ApplySorting);
+  connect(&selection_, &StationSelection::nowPlayingChanged, nowPlayingLabel_, &QLabel::setText);
+  ApplySorting(selection_.sorted());
+  for (ListPage page : kListPages) {
+    ShowCategories(page);
+    ShowStations(page);
+  }
+  ShowPage(selection_.currentPage());
+}
+
+QListWidget* StationListWindow::categoryList(ListPage page) const {
+  return categoryLists_[static_cast<size_t>(page)];
+}
+
+QListWidget* StationListWindow::stationList(ListPage page) const {
+  return stationLists_[static_cast<size_t>(page)];
+}
+
+void StationListWindow::InitStationListWindow() {
+  ApplyListColors();
+  if (Config().ReadInt(keys::kList) == 1) {
+    selection_.setSorted(true);
+    selection_.FillCategoryLists();
+  }
+}
+
+void StationListWindow::ApplyListColors() {
+  const ConfigStore config = Config();
+  // A colour that was never set keeps the list readable: dark text on a light background.
+  const auto color = [&config](ConfigKey key, Qt::GlobalColor unset) {
+    const QString text = config.ReadText(key);
+    return text.isEmpty() ? QColor(unset) : ColorFromConfig(TruncToInt(ToNumber(text)));
+  };
+  const QColor listFont = color(keys::kListFont, Qt::black);
+  const QColor menuFont = color(keys::kMenuFont, Qt::black);
+  const QColor listBg = color(keys::kListBg, Qt::white);
+  const QColor menuBg = color(keys::kMenuBg, Qt::white);
+  for (ListPage page : kListPages) {
+    SetListColors(categoryList(page), listFont, listBg);
+    SetListColors(stationList(page), menuFont, menuBg);
+  }
+}
+
+void StationListWindow::ApplySorting(bool on) {
+  for (ListPage page : kListPages) {
+    for (QListWidget* list : {categoryList(page), stationList(page)}) {
+      const QSignalBlocker block(list);
+      list->setSortingEnabled(on);
+    }
+  }
+}
+
+void StationListWindow::ShowCategories(ListPage page) {
+  ShowNames(categoryList(page), selection_.categories(page), selection_.categoryRow(page));
+}
+
+void StationListWindow::ShowStations(ListPage page) {
+  ShowNames(stationList(page), selection_.stations(page), selection_.stationRow(page));
+}
+
+void StationListWindow::ShowPage(ListPage page) {
+  const int index = static_cast<int>(page);
+  {
+    const QSignalBlocker block(pageTabs_);
+    pageTabs_->setCurrentIndex(index);
+  }
+  stationList(page)->show();
+  stationList(page == ListPage::Radio ? ListPage::Tv : ListPage::Radio)->hide();
+}
+
+void StationListWindow::ShowListMenu(const QPoint& globalPos) {
+  listMenu_->popup(globalPos);
+}
+
+void StationListWindow::contextMenuEvent(QContextMenuEvent* event) {
+  ShowListMenu(event->globalPos());
+}
+
+void StationListWindow::closeEvent(QCloseEvent* event) {
+  hide();
+  Q_EMIT closedByUser();
+  event->ignore();
+}
+
+void StationListWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const StationListLayout l = ComputeStationListLayout(
+      width(), height(), static_cast<int>(TextLength(adLink_->text())), kAdLinkHeight);
+  pageTabs_->resize(pageTabs_->width(), l.tabHeight);
+  for (ListPage page : kListPages) {
+    stationList(page)->setGeometry(l.stations);
+    categoryList(page)->resize(categoryList(page)->width(), l.categoryHeight);
+  }
+  adLink_->setGeometry(l.adLink);
+}
+
+}  // namespace quenvox

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QRect>
+#include <QWidget>
+#include <array>
+
+class QLabel;
+class QListWidget;
+class QMenu;
+class QTabWidget;
+
+namespace quenvox {
+
+class StationSelection;
+enum class ListPage;
+
+// The station list window, docked at the main window's right edge: a category list and the
+// stations of the selected category for radio and for television. Its close box only hides it.
+//
+// A view of the station selection: the user's choices go to the selection (and out through
+// signals), the selection's changes are mirrored without running the user's handlers again.
+// Controls carry their design names as object names.
+class StationListWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  StationListWindow(StationSelection& selection, QWidget* owner);
+
+ Q_SIGNALS:
+  // A station double-clicked.
+  void stationActivated(ListPage page);
+  // The user moved the station selection (a click, the keyboard).
+  void stationSelected(ListPage page);
+  void updateRequested();
+  void resetRequested();
+  // The close box hid the window.
+  void closedByUser();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void InitStationListWindow();
+  void ApplyListColors();
+  void ShowListMenu(const QPoint& globalPos);
+  void MirrorSelection();
+  void ShowCategories(ListPage page);
+  void ShowStations(ListPage page);
+  void ShowPage(ListPage page);
+  void ApplySorting(bool on);
+  QListWidget* categoryList(ListPage page) const;
+  QListWidget* stationList(ListPage page) const;
+
+  StationSelection& selection_;
+  QTabWidget* pageTabs_ = nullptr;
+  std::array<QListWidget*, 2> categoryLists_{};  // radio, television
+  std::array<QListWidget*, 2> stationLists_{};
+  QLabel* nowPlayingLabel_ = nullptr;  // hidden; mirrors the name of what plays
+  QLabel* adLink_ = nullptr;
+  QMenu* listMenu_ = nullptr;
+};
+
+// Where the station list window's controls go for a client area of w x h pixels.
+struct StationListLayout {
+  int tabHeight;
+  QRect stations;  // both station lists
+  int categoryHeight;
+  QRect adLink;
+};
+StationListLayout ComputeStationListLayout(int w, int h, int adCaptionBytes, int adLinkHeight);
+
+// A colour of config.ini (red in the lowest byte) as a Qt colour.
+QColor ColorFromConfig(qint64 value);
+
+}  // namespace quenvox

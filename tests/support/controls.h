@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QAction>
+#include <QObject>
+#include <QString>
+#include <QWidget>
+#include <stdexcept>
+
+namespace quenvox::test {
+
+// A control by its design name (its object name), anywhere below `root`. A missing control ends
+// the test with its name (gtest reports the exception as a failure).
+template <typename T = QWidget>
+T& Control(const QObject& root, const QString& name) {
+  T* control = root.findChild<T*>(name);
+  if (!control) throw std::runtime_error("no control named " + name.toStdString());
+  return *control;
+}
+
+// A menu item of a window's menus by its caption ("&O.打开").
+inline QAction& MenuItem(const QObject& root, const QString& caption) {
+  for (QAction* action : root.findChildren<QAction*>()) {
+    if (action->text() == caption) return *action;
+  }
+  throw std::runtime_error("no menu item " + caption.toStdString());
+}
+
+}  // namespace quenvox::test

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "core/app_paths.h"
+#include "core/text.h"
+#include "platform/prompt.h"
+#include "playback/playback_controller.h"
+#include "playback/player_status.h"
+#include "playback/track_navigation.h"
+#include "stations/station_selection.h"
+#include "support/print_qt.h"
+#include "support/scripted_engine.h"
+
+namespace quenvox::test {
+
+// The playback layer without any window: a scripted engine, the station selection and the three
+// controllers, connected as the program connects them, in a temporary program directory with
+// scripted message boxes.
+class PlaybackRig : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    QDir(dir_.path()).mkpath(QStringLiteral("data"));
+    SetProgramDirectory(dir_.path());
+    BuildAppPaths();
+    engine_.setEvents({[this](int state) { status_.OnOpenStateChange(state); },
+                       [this] { status_.OnStatusChange(); },
+                       {}});
+  }
+  void TearDown() override {
+    engine_.setEvents({});
+    SetProgramDirectory(QString());
+    ClearAppPaths();
+  }
+
+  // A file of the program directory, GBK text with CR LF line ends.
+  void Write(const QString& name, const QString& text) {
+    QFile f(path(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(EncodeGbk(QString(text).replace(u'\n', QStringLiteral("\r\n"))));
+  }
+  QString path(const QString& name) const { return dir_.filePath(name); }
+  ConfigStore config() const { return Config(); }
+
+  QTemporaryDir dir_;
+  ScriptedPrompts prompts_;
+  ScriptedEngine engine_;
+  StationSelection selection_;
+  PlayerStatus status_{engine_, selection_};
+  PlaybackController playback_{engine_, status_};
+  TrackNavigator navigator_{engine_, playback_, selection_};
+};
+
+}  // namespace quenvox::test

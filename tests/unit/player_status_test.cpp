@@ -1,0 +1,141 @@
+#include <QSignalSpy>
+#include <QTest>
+
+#include "support/playback_rig.h"
+
+namespace quenvox::test {
+namespace {
+
+using PlayerStatusTest = PlaybackRig;
+
+TEST_F(PlayerStatusTest, PlayStatesShowTheirTextsAndSwitchTheTimers) {
+  struct Row {
+    int state;
+    QString text;
+    bool realTime, buffering, nowPlaying;
+  };
+  engine_.setDuration(QStringLiteral("100"));
+  const Row rows[] = {
+      {kPlayBuffering, QStringLiteral(" 正在缓冲,请稍后... "), false, true, false},
+      {kPlayPlaying, QStringLiteral(" 正在播放"), true, false, true},
+      {kPlayPaused, QStringLiteral(" 已暂停"), false, false, true},
+      {kPlayPlaying, QStringLiteral(" 正在播放"), true, false, true},
+      {kPlayMediaEnded, QStringLiteral(" 已停止"), false, false, true},
+      {kPlayTransitioning, QStringLiteral(" 连接中,请稍后..."), false, false, true},
+      {kPlayReady, QStringLiteral(" 链接无效..."), false, false, true},
+      {kPlayReconnecting, QStringLiteral(" 连接失败,尝试重新连接,请稍后..."), false, false, true},
+      {kPlayStopped, QStringLiteral(" 已停止"), false, false, true},
+      {12, QStringLiteral(" "), false, false, true},
+  };
+  QSignalSpy lines(&status_, &PlayerStatus::statusLineChanged);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.state);
+    engine_.setPlayState(r.state);
+    EXPECT_EQ(status_.statusLine(), r.text);
+    EXPECT_EQ(lines.takeLast().at(0).toString(), r.text);
+    EXPECT_EQ(status_.realTimeClock().isActive(), r.realTime);
+    EXPECT_EQ(status_.bufferingClock().isActive(), r.buffering);
+    EXPECT_EQ(status_.nowPlayingClock().isActive(), r.nowPlaying);
+  }
+  engine_.raiseOpenState(13);
+  EXPECT_EQ(status_.statusLine(), QStringLiteral(" 媒体已被打开"));
+  engine_.raiseOpenState(22);
+  EXPECT_EQ(status_.statusLine(), QStringLiteral(" "));
+}
+
+TEST_F(PlayerStatusTest, PlayButtonSymbolFollowsTheStates) {
+  QSignalSpy symbols(&status_, &PlayerStatus::playSymbolChanged);
+  engine_.setDuration(QStringLiteral("100"));
+  engine_.setPlayState(kPlayPlaying);  // a file: the button offers pause
+  engine_.setPlayState(kPlayTransitioning);
+  engine_.setDuration(QString());
+  engine_.setPlayState(kPlayPlaying);  // a live stream cannot pause: no change
+  engine_.setPlayState(kPlayStopped);
+  ASSERT_EQ(symbols.size(), 3);
+  EXPECT_FALSE(symbols[0].at(0).toBool());
+  EXPECT_TRUE(symbols[1].at(0).toBool());
+  EXPECT_TRUE(symbols[2].at(0).toBool());
+}
+
+TEST_F(PlayerStatusTest, EndedAndStoppedStatesStopTheEngineAndReadyResetsTheProgress) {
+  engine_.setPlayState(kPlayMediaEnded);
+  EXPECT_EQ(engine_.calls, std::vector<QString>{QStringLiteral("stop")});
+  engine_.setPlayState(kPlayStopped);
+  EXPECT_EQ(engine_.calls.size(), 2u);
+  QSignalSpy range(&status_, &PlayerStatus::progressRangeChanged);
+  QSignalSpy value(&status_, &PlayerStatus::progressValueChanged);
+  engine_.setPlayState(kPlayReady);
+  EXPECT_EQ(range.takeLast().at(0).toInt(), 100);
+  EXPECT_EQ(value.takeLast().at(0).toInt(), 0);
+}
+
+TEST_F(PlayerStatusTest, LiveStreamDisablesTheProgressAndAFileMovesIt) {
+  QSignalSpy time(&status_, &PlayerStatus::timeTextChanged);
+  QSignalSpy value(&status_, &PlayerStatus::progressValueChanged);
+  engine_.setDuration(QString());
+  engine_.positionString = QStringLiteral("00:07");
+  engine_.position = 7.5;
+  engine_.setPlayState(kPlayPlaying);
+  EXPECT_FALSE(status_.progressEnabled());
+  EXPECT_EQ(status_.progressMaximum(), 10);
+  value.clear();
+  status_.RealTimeTick();
+  EXPECT_EQ(time.takeLast().at(0).toString(), QStringLiteral("00:07"));
+  EXPECT_TRUE(value.isEmpty());  // the slider of a live stream stays at 0
+
+  engine_.setDuration(QStringLiteral("60"));
+  engine_.position = 12.9;
+  engine_.setPlayState(kPlayPlaying);
+  EXPECT_TRUE(status_.progressEnabled());
+  EXPECT_EQ(status_.progressMaximum(), 60);
+  status_.RealTimeTick();
+  EXPECT_EQ(value.takeLast().at(0).toInt(), 12);
+  EXPECT_EQ(status_.progressValue(), 12);
+}
+
+TEST_F(PlayerStatusTest, BufferingTicksShowThePercentage) {
+  engine_.setPlayState(kPlayBuffering);
+  for (int percent : {0, 45}) {
+    engine_.buffering = percent;
+    status_.BufferingTick();
+    EXPECT_EQ(status_.statusLine(), QStringLiteral(" 正在缓冲:%1%").arg(percent));
+  }
+  engine_.setPlayState(kPlayPlaying);
+  EXPECT_FALSE(status_.bufferingClock().isActive());
+  EXPECT_EQ(status_.statusLine(), QStringLiteral(" 正在播放"));
+}
+
+// Half a second after playing starts, once: the station's name for a stream.
+TEST_F(PlayerStatusTest, NowPlayingLineForAStreamShowsTheStationName) {
+  QSignalSpy tips(&status_, &PlayerStatus::trayTipChanged);
+  selection_.setNowPlaying(QStringLiteral("中国之声"));
+  engine_.setURL(QStringLiteral("http://radio/live"));
+  engine_.setPlayState(kPlayPlaying);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !status_.nowPlayingClock().isActive(); }, 5000));
+  EXPECT_EQ(status_.statusLine(), QStringLiteral(" 正在播放  中国之声"));
+  EXPECT_TRUE(tips.isEmpty());
+}
+
+TEST_F(PlayerStatusTest, NowPlayingLineForAFileShowsItsNameAndSetsTheTrayTip) {
+  Write(QStringLiteral("config.ini"), QStringLiteral("[Main]\nSoftName=Quenvox"));
+  QSignalSpy tips(&status_, &PlayerStatus::trayTipChanged);
+  engine_.setURL(path(QStringLiteral("b.mp3")));
+  engine_.setPlayState(kPlayPlaying);
+  status_.NowPlayingTick();
+  EXPECT_EQ(status_.statusLine(), QStringLiteral(" 正在播放  b.mp3"));
+  EXPECT_EQ(selection_.nowPlaying(), QStringLiteral("b.mp3"));
+  ASSERT_EQ(tips.size(), 1);
+  EXPECT_EQ(tips[0].at(0).toString(), QStringLiteral("Quenvox\r\n正在播放:b.mp3"));
+}
+
+TEST_F(PlayerStatusTest, NowPlayingLineWaitsForPlaying) {
+  engine_.setURL(QStringLiteral("http://radio/live"));
+  engine_.setPlayState(kPlayPlaying);
+  engine_.setPlayState(kPlayBuffering);
+  status_.NowPlayingTick();
+  EXPECT_EQ(status_.statusLine(), QStringLiteral(" 正在缓冲,请稍后... "));
+  EXPECT_FALSE(status_.nowPlayingClock().isActive());
+}
+
+}  // namespace
+}  // namespace quenvox::test

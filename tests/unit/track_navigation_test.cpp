@@ -1,0 +1,185 @@
+#include <QSignalSpy>
+
+#include "support/playback_rig.h"
+
+namespace quenvox::test {
+namespace {
+
+// 乕 and 乚 end in the bytes "[" and "]" in GBK.
+const QString kRadio = QStringLiteral(
+    "[新闻]\n中国之声=http://r/1\n经济之声=http://r/2\n乕乚台=http://r/3\n"
+    "[音乐]\n音乐之声=http://r/4\nAlpha=http://r/5\n[空]\n");
+const QString kTv =
+    QStringLiteral("[新闻]\nCCTV=http://t/1\nDW=http://t/2\n[体育]\nS=http://t/3\n");
+
+class StationsTest : public PlaybackRig {
+ protected:
+  void SetUp() override {
+    PlaybackRig::SetUp();
+    Write(QStringLiteral("config.ini"), QStringLiteral("[Main]\nSoftName=Quenvox"));
+    Write(QStringLiteral("data/radio.ini"), kRadio);
+    Write(QStringLiteral("data/tv.ini"), kTv);
+    selection_.FillCategoryLists();
+  }
+  // A station picked and started by a double click.
+  void Play(ListPage page, int row) {
+    selection_.SelectStation(page, row);
+    navigator_.PlaySelectedStation(page);
+  }
+};
+
+TEST_F(StationsTest, FillingStartsOnTheFirstRadioCategory) {
+  EXPECT_EQ(selection_.categories(ListPage::Radio), (QStringList{"新闻", "音乐", "空"}));
+  EXPECT_EQ(selection_.categoryRow(ListPage::Radio), 0);
+  EXPECT_EQ(selection_.stations(ListPage::Radio), (QStringList{"中国之声", "经济之声", "乕乚台"}));
+  EXPECT_EQ(selection_.stationRow(ListPage::Radio), -1);
+  EXPECT_EQ(selection_.categories(ListPage::Tv), (QStringList{"新闻", "体育"}));
+  EXPECT_EQ(selection_.categoryRow(ListPage::Tv), -1);
+  EXPECT_TRUE(selection_.stations(ListPage::Tv).isEmpty());
+  EXPECT_EQ(selection_.lastStarted(ListPage::Radio), -1);
+  EXPECT_EQ(selection_.lastStarted(ListPage::Tv), -1);
+}
+
+TEST_F(StationsTest, ThePageShownFirstSelectsItsFirstCategoryThenKeepsItsSelection) {
+  selection_.SelectCategory(ListPage::Radio, 1);
+  selection_.SwitchListPage(ListPage::Tv);
+  EXPECT_EQ(selection_.currentPage(), ListPage::Tv);
+  EXPECT_EQ(selection_.categoryRow(ListPage::Tv), 0);
+  EXPECT_EQ(selection_.stations(ListPage::Tv), (QStringList{"CCTV", "DW"}));
+  selection_.SelectCategory(ListPage::Tv, 1);
+  selection_.SwitchListPage(ListPage::Radio);
+  selection_.SwitchListPage(ListPage::Tv);
+  EXPECT_EQ(selection_.categoryRow(ListPage::Tv), 1);
+  EXPECT_EQ(selection_.categoryRow(ListPage::Radio), 1);
+  EXPECT_EQ(selection_.stations(ListPage::Radio), (QStringList{"音乐之声", "Alpha"}));
+}
+
+TEST_F(StationsTest, SortedListsFollowTheCharacterOrder) {
+  selection_.setSorted(true);
+  selection_.FillCategoryLists();
+  EXPECT_EQ(selection_.categories(ListPage::Radio), (QStringList{"新闻", "空", "音乐"}));
+  selection_.SelectCategory(ListPage::Radio, 2);
+  EXPECT_EQ(selection_.stations(ListPage::Radio), (QStringList{"Alpha", "音乐之声"}));
+  Play(ListPage::Radio, 0);  // rows count in the sorted order
+  EXPECT_EQ(engine_.URL(), QStringLiteral("http://r/5"));
+}
+
+TEST_F(StationsTest, PlayingAStationAndTheSameStationAgainStops) {
+  QSignalSpy tips(&navigator_, &TrackNavigator::trayTipChanged);
+  Play(ListPage::Radio, 2);
+  EXPECT_EQ(engine_.URL(), QStringLiteral("http://r/3"));
+  EXPECT_EQ(config().ReadText(keys::kNotelist, u"1"), QStringLiteral("http://r/3"));
+  EXPECT_EQ(selection_.nowPlaying(), QStringLiteral("乕乚台"));
+  EXPECT_EQ(selection_.lastStarted(ListPage::Radio), 2);
+  EXPECT_EQ(tips.takeLast().at(0).toString(), QStringLiteral("Quenvox\r\n正在播放 - 乕乚台"));
+
+  engine_.calls.clear();
+  Play(ListPage::Radio, 2);
+  EXPECT_EQ(engine_.calls, (std::vector<QString>{"stop", "close"}));
+  EXPECT_EQ(engine_.URL(), QString());
+
+  selection_.SwitchListPage(ListPage::Tv);
+  Play(ListPage::Tv, 1);
+  EXPECT_EQ(engine_.URL(), QStringLiteral("http://t/2"));
+  EXPECT_EQ(tips.takeLast().at(0).toString(), QStringLiteral("Quenvox\r\n正在播放:DW"));
+  EXPECT_EQ(selection_.lastStarted(ListPage::Tv), 1);
+  EXPECT_EQ(selection_.lastStarted(ListPage::Radio), 2);
+}
+
+TEST_F(StationsTest, SelectingPlaysOnlyWithSingleClickPlayOn) {
+  selection_.SelectStation(ListPage::Radio, 0);
+  navigator_.OnStationSelected(ListPage::Radio);
+  EXPECT_EQ(engine_.URL(), QString());
+  config().WriteText(keys::kPlayer, u"1");
+  selection_.SelectStation(ListPage::Radio, 1);
+  navigator_.OnStationSelected(ListPage::Radio);
+  EXPECT_EQ(engine_.URL(), QStringLiteral("http://r/2"));
+}
+
+TEST_F(StationsTest, NextAndPreviousStopAtTheEnds) {
+  navigator_.NextStation();  // nothing selected: nothing happens, not even a stop
+  EXPECT_TRUE(engine_.calls.empty());
+  Play(ListPage::Radio, 1);
+  navigator_.NextStation();
+  EXPECT_EQ(selection_.stationRow(ListPage::Radio), 2);
+  EXPECT_EQ(engine_.URL(), QStringLiteral("http://r/3"));
+  EXPECT_EQ(selection_.lastStarted(ListPage::Radio), 2);
+  engine_.calls.clear();
+  navigator_.NextStation();  // at the end
+  EXPECT_TRUE(engine_.calls.empty());
+  EXPECT_EQ(selection_.stationRow(ListPage::Radio), 2);
+  navigator_.PreviousStation();
+  navigator_.PreviousStation();
+  EXPECT_EQ(engine_.URL(), QStringLiteral("http://r/1"));
+  engine_.calls.clear();
+  navigator_.PreviousStation();  // at the start
+  EXPECT_TRUE(engine_.calls.empty());
+  EXPECT_TRUE(prompts_.records.empty());
+}
+
+TEST_F(StationsTest, NextMovesInTheListOfThePageInView) {
+  selection_.SwitchListPage(ListPage::Tv);
+  Play(ListPage::Tv, 0);
+  navigator_.NextStation();
+  EXPECT_EQ(engine_.URL(), QStringLiteral("http://t/2"));
+  EXPECT_EQ(selection_.lastStarted(ListPage::Tv), 1);
+}
+
+TEST_F(StationsTest, RandomPlaysAStationOfTheListOrNothing) {
+  for (int i = 0; i < 20; ++i) {
+    const int marker = selection_.lastStarted(ListPage::Radio);
+    navigator_.RandomStation();
+    if (selection_.stations(ListPage::Radio).isEmpty()) {  // the empty category: nothing plays
+      EXPECT_EQ(engine_.URL(), QString());
+      continue;
+    }
+    const int row = selection_.stationRow(ListPage::Radio);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(selection_.lastStarted(ListPage::Radio), row);
+    if (row == marker) {  // the station counted as playing: stopped, nothing started
+      EXPECT_EQ(engine_.URL(), QString());
+    } else {
+      EXPECT_EQ(selection_.nowPlaying(), selection_.stationName(ListPage::Radio));
+      EXPECT_EQ(engine_.URL(), selection_.StationAddress(ListPage::Radio));
+    }
+  }
+  selection_.SelectCategory(ListPage::Radio, -1);
+  engine_.calls.clear();
+  navigator_.RandomStation();
+  EXPECT_TRUE(engine_.calls.empty());
+}
+
+TEST_F(StationsTest, RefillKeepsTheMarkers) {
+  Play(ListPage::Radio, 1);
+  selection_.SwitchListPage(ListPage::Tv);
+  selection_.Refill();
+  EXPECT_EQ(selection_.lastStarted(ListPage::Radio), 1);
+  EXPECT_EQ(selection_.categoryRow(ListPage::Tv), -1);
+  EXPECT_TRUE(selection_.stations(ListPage::Tv).isEmpty());
+  // The marker holds a position: the same row in another category counts as playing.
+  engine_.calls.clear();
+  selection_.SelectCategory(ListPage::Radio, 1);
+  Play(ListPage::Radio, 1);
+  EXPECT_EQ(engine_.calls, (std::vector<QString>{"stop", "close"}));
+}
+
+TEST_F(StationsTest, LoopingFollowsTheSetting) {
+  const std::pair<int, int> cases[] = {{1, 999}, {0, 1}, {2, 5}};
+  for (const auto& [value, count] : cases) {
+    engine_.setPlayCount(5);
+    navigator_.ApplyLooping(value);
+    EXPECT_EQ(engine_.playCount(), count) << value;
+  }
+}
+
+TEST(NeighbourRowTest, NoWrapAroundAndNothingWithoutASelection) {
+  struct Case {
+    int row, count, step, expected;
+  };
+  const Case cases[] = {{3, 10, 1, 4},   {9, 10, 1, -1}, {0, 10, -1, -1},
+                        {-1, 10, 1, -1}, {1, 10, -1, 0}, {0, 0, 1, -1}};
+  for (const Case& c : cases) EXPECT_EQ(NeighbourRow(c.row, c.count, c.step), c.expected);
+}
+
+}  // namespace
+}  // namespace quenvox::test

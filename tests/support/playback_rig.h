@@ -13,6 +13,7 @@
 #include "playback/player_status.h"
 #include "playback/track_navigation.h"
 #include "stations/station_selection.h"
+#include "support/gbk_file.h"
 #include "support/print_qt.h"
 #include "support/scripted_engine.h"
 
@@ -39,11 +40,7 @@ class PlaybackRig : public ::testing::Test {
   }
 
   // A file of the program directory, GBK text with CR LF line ends.
-  void Write(const QString& name, const QString& text) {
-    QFile f(path(name));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(EncodeGbk(QString(text).replace(u'\n', QStringLiteral("\r\n"))));
-  }
+  void Write(const QString& name, const QString& text) { WriteGbkFile(path(name), text); }
   QString path(const QString& name) const { return dir_.filePath(name); }
   ConfigStore config() const { return Config(); }
 

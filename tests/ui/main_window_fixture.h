@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "platform/prompt.h"
 #include "support/controls.h"
+#include "support/gbk_file.h"
 #include "support/print_qt.h"
 #include "support/scripted_engine.h"
 
@@ -33,12 +34,7 @@ class MainWindowTest : public ::testing::Test {
     SetProgramDirectory(QString());
   }
 
-  // config.ini as GBK text; lines are joined with CR LF.
-  void WriteConfig(const QString& text) {
-    QFile f(path(QStringLiteral("config.ini")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(EncodeGbk(QString(text).replace(u'\n', QStringLiteral("\r\n"))));
-  }
+  void WriteConfig(const QString& text) { WriteGbkFile(path(QStringLiteral("config.ini")), text); }
 
   MainWindow& Start() {
     program_ = std::make_unique<Program>([this](QWidget*) {

@@ -6,15 +6,10 @@
 
 #include "main_window_fixture.h"
 #include "shell/tray.h"
+#include "support/station_lists.h"
 
 namespace quenvox::test {
 namespace {
-
-const QString kRadio = QStringLiteral(
-    "[新闻]\n中国之声=http://r/1\n经济之声=http://r/2\n乕乚台=http://r/3\n"
-    "[音乐]\n音乐之声=http://r/4\nAlpha=http://r/5\n[空]\n");
-const QString kTv =
-    QStringLiteral("[新闻]\nCCTV=http://t/1\nDW=http://t/2\n[体育]\nS=http://t/3\n");
 
 QStringList Items(const QListWidget& list) {
   QStringList items;
@@ -27,13 +22,8 @@ class StationListTest : public MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    WriteList(QStringLiteral("data/radio.ini"), kRadio);
-    WriteList(QStringLiteral("data/tv.ini"), kTv);
-  }
-  void WriteList(const QString& name, const QString& text) {
-    QFile f(path(name));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(EncodeGbk(QString(text).replace(u'\n', QStringLiteral("\r\n"))));
+    WriteGbkFile(path(QStringLiteral("data/radio.ini")), kRadioList);
+    WriteGbkFile(path(QStringLiteral("data/tv.ini")), kTvList);
   }
   QListWidget& list(const char16_t* name) { return control<QListWidget>(QString::fromUtf16(name)); }
   QTabWidget& tabs() { return control<QTabWidget>(QStringLiteral("选择夹")); }

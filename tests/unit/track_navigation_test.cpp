@@ -1,24 +1,18 @@
 #include <QSignalSpy>
 
 #include "support/playback_rig.h"
+#include "support/station_lists.h"
 
 namespace quenvox::test {
 namespace {
-
-// 乕 and 乚 end in the bytes "[" and "]" in GBK.
-const QString kRadio = QStringLiteral(
-    "[新闻]\n中国之声=http://r/1\n经济之声=http://r/2\n乕乚台=http://r/3\n"
-    "[音乐]\n音乐之声=http://r/4\nAlpha=http://r/5\n[空]\n");
-const QString kTv =
-    QStringLiteral("[新闻]\nCCTV=http://t/1\nDW=http://t/2\n[体育]\nS=http://t/3\n");
 
 class StationsTest : public PlaybackRig {
  protected:
   void SetUp() override {
     PlaybackRig::SetUp();
     Write(QStringLiteral("config.ini"), QStringLiteral("[Main]\nSoftName=Quenvox"));
-    Write(QStringLiteral("data/radio.ini"), kRadio);
-    Write(QStringLiteral("data/tv.ini"), kTv);
+    Write(QStringLiteral("data/radio.ini"), kRadioList);
+    Write(QStringLiteral("data/tv.ini"), kTvList);
     selection_.FillCategoryLists();
   }
   // A station picked and started by a double click.

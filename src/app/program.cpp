@@ -65,6 +65,7 @@ void Program::ConnectPlayback() {
                    &PlaybackController::LeaveFullScreen);
   QObject::connect(w, &MainWindow::fileDropped, p, &PlaybackController::PlayDroppedFile);
   QObject::connect(w, &MainWindow::closingDown, p, &PlaybackController::StopAndClose);
+  QObject::connect(w, &MainWindow::settingsRequested, w, [this] { ShowSettingsWindow(); });
 
   QObject::connect(p, &PlaybackController::volumeChanged, w, &MainWindow::ShowVolume);
   QObject::connect(p, &PlaybackController::balancePositionChanged, w,
@@ -93,6 +94,15 @@ void Program::ConnectStations() {
                    [selection] { ResetStationLists(*selection); });
   QObject::connect(l, &StationListWindow::closedByUser, mainWindow_.data(),
                    &MainWindow::ShowStationListClosed);
+}
+
+void Program::ShowSettingsWindow() {
+  if (!settings_) {
+    settings_ = new SettingsWindow(*mainWindow_, *stationList_, *selection_, *navigator_);
+  }
+  settings_->show();
+  settings_->raise();
+  settings_->activateWindow();
 }
 
 void Program::StartUp() {

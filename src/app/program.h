@@ -8,6 +8,7 @@
 #include "playback/playback_controller.h"
 #include "playback/player_status.h"
 #include "playback/track_navigation.h"
+#include "settings/settings_window.h"
 #include "shell/main_window.h"
 #include "shell/station_list_window.h"
 #include "stations/station_selection.h"
@@ -39,6 +40,11 @@ class Program {
   PlayerStatus& status() const { return *status_; }
   PlaybackController& playback() const { return *playback_; }
   TrackNavigator& navigator() const { return *navigator_; }
+  // The settings window while it is open, else null.
+  SettingsWindow* settingsWindow() const { return settings_; }
+
+  // Opens the settings window, or brings the open one to the front.
+  void ShowSettingsWindow();
 
  private:
   void ConnectPlayback();
@@ -48,6 +54,7 @@ class Program {
   std::unique_ptr<StationSelection> selection_;
   QPointer<MainWindow> mainWindow_;
   QPointer<StationListWindow> stationList_;
+  QPointer<SettingsWindow> settings_;
   std::unique_ptr<MediaEngine> engine_;
   std::unique_ptr<PlayerStatus> status_;
   std::unique_ptr<PlaybackController> playback_;

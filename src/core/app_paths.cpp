@@ -43,6 +43,7 @@ void BuildAppPaths() {
 void BuildAppPaths(const QString& dir) {
   paths.radioListPath = dir + QStringLiteral("/data/radio.ini");
   paths.tvListPath = dir + QStringLiteral("/data/tv.ini");
+  paths.skinDir = dir + QStringLiteral("/skin/");
   paths.configPath = dir + QStringLiteral("/config.ini");
 }
 

@@ -7,11 +7,12 @@
 namespace quenvox {
 
 // The program's files, built from the program directory at start-up. "/" separates on every
-// platform inside Qt.
+// platform inside Qt; skinDir ends with it.
 struct AppPaths {
   QString configPath;
   QString radioListPath;
   QString tvListPath;
+  QString skinDir;
 };
 
 // The paths of the running program: empty until BuildAppPaths, cleared by ClearAppPaths.

@@ -23,13 +23,17 @@ inline constexpr ConfigKey kHide{u"main", u"hide"};      // close: 0 hides, 1 ex
 inline constexpr ConfigKey kVol{u"main", u"vol"};        // volume slider 0..100; 0
 inline constexpr ConfigKey kCycle{u"main", u"Cycle"};    // 1 loop, 0 once, else play count kept
 inline constexpr ConfigKey kMemory{u"main", u"memory"};  // trimming interval ms; 0 off
+inline constexpr ConfigKey kMem{u"main", u"mem"};        // trimming interval last typed
 inline constexpr ConfigKey kMagnetism{u"main", u"magnetism"};  // snap distance px; 0 means 10
+inline constexpr ConfigKey kMagn{u"main", u"magn"};            // snap distance last typed
 inline constexpr ConfigKey kPlayer{u"main", u"player"};        // 1 single click plays; else double
 inline constexpr ConfigKey kList{u"main", u"list"};            // 1 station lists sorted; 0
+inline constexpr ConfigKey kListWritten{u"main", u"List"};     // the same key, as Apply writes it
 inline constexpr ConfigKey kDefaultSkin{u"main", u"DefaultSkin"};  // "/skin/<file>"; no skin
-inline constexpr ConfigKey kFilter{u"main", u"filter"};            // open dialog's file-type filter
-inline constexpr ConfigKey kOpenlist{u"main", u"Openlist"};        // folder last opened from
-inline constexpr ConfigKey kServer{u"main", u"Server"};  // vendor web server's base address
+inline constexpr ConfigKey kSkin{u"main", u"Skin"};      // position in the skin list; none chosen
+inline constexpr ConfigKey kFilter{u"main", u"filter"};  // open dialog's file-type filter
+inline constexpr ConfigKey kOpenlist{u"main", u"Openlist"};  // folder last opened from
+inline constexpr ConfigKey kServer{u"main", u"Server"};      // vendor web server's base address
 inline constexpr ConfigKey kListFont{u"ListColor", u"ListFont"};  // category text colour; black
 inline constexpr ConfigKey kListBg{u"ListColor", u"ListBg"};      // category background; black
 inline constexpr ConfigKey kMenuFont{u"ListColor", u"MenuFont"};  // station text colour; black

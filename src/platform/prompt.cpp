@@ -1,6 +1,7 @@
 #include "platform/prompt.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -66,6 +67,17 @@ QString AskOpenFile(const QString& filter, const QString& directory) {
   }
   return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), directory,
                                       QtFileFilter(filter));
+}
+
+std::optional<QColor> AskColor(const QColor& initial) {
+  if (scripted) {
+    scripted->records.push_back(
+        {PromptRecord::Color, {}, {}, PromptIcon::None, PromptButtons::Ok, {}, {}});
+    if (scripted->colors.empty()) return std::nullopt;
+    return TakeFront(scripted->colors, QColor());
+  }
+  const QColor chosen = QColorDialog::getColor(initial, QApplication::activeWindow());
+  return chosen.isValid() ? std::optional<QColor>(chosen) : std::nullopt;
 }
 
 QString QtFileFilter(const QString& filter) {

@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 
 #include "core/app_paths.h"
+#include "core/trace.h"
 #include "engine/media_engine.h"
 #include "playback/playback_controller.h"
 #include "playback/player_status.h"
@@ -85,8 +86,10 @@ void TrackNavigator::RandomStation() {
 }
 
 void TrackNavigator::ApplyLooping(int value) {
-  if (value == 1) engine_.settings().setPlayCount(kLoopForever);
-  if (value == 0) engine_.settings().setPlayCount(1);
+  if (value != 0 && value != 1) return;
+  const int count = value == 1 ? kLoopForever : 1;
+  engine_.settings().setPlayCount(count);
+  Trace(u"playcount", QString::number(count));
 }
 
 }  // namespace quenvox

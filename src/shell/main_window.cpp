@@ -22,6 +22,7 @@
 #include "online/info_page.h"
 #include "platform/timer.h"
 #include "platform/trim.h"
+#include "shell/controls.h"
 #include "shell/docking.h"
 #include "shell/main_layout.h"
 #include "shell/skin.h"
@@ -40,14 +41,6 @@ constexpr int kStartHeight = 320;
 constexpr int kFullModeHeight = 280;
 constexpr int kSimpleModeHeight = 142;
 constexpr double kIcoTolerance = 0.0000001;
-
-template <typename T, typename... Args>
-T* Make(QWidget* parent, const char16_t* name, const QRect& geometry, Args&&... args) {
-  T* w = new T(std::forward<Args>(args)..., parent);
-  w->setObjectName(QString::fromUtf16(name));
-  w->setGeometry(geometry);
-  return w;
-}
 
 // One of our icons, with its double-size drawing on a high-density screen. The format is named:
 // left to guess it from the content, Qt would load every image plugin installed to ask each one,
@@ -68,7 +61,7 @@ QIcon Picture(QStringView name) {
 
 QToolButton* PictureButton(QWidget* parent, const char16_t* name, const QRect& geometry,
                            const char* icon, int iconSize) {
-  auto* b = Make<QToolButton>(parent, name, geometry);
+  auto* b = MakeControl<QToolButton>(parent, name, geometry);
   b->setAutoRaise(true);
   b->setFocusPolicy(Qt::NoFocus);
   b->setIconSize(QSize(iconSize, iconSize));
@@ -111,7 +104,7 @@ class HandleSlider final : public QSlider {
 
 QSlider* Slider(QWidget* parent, const char16_t* name, const QRect& geometry, int maximum,
                 int pageStep) {
-  auto* s = Make<HandleSlider>(parent, name, geometry, Qt::Horizontal);
+  auto* s = MakeControl<HandleSlider>(parent, name, geometry, Qt::Horizontal);
   s->setRange(0, maximum);
   s->setPageStep(pageStep);
   s->setFocusPolicy(Qt::NoFocus);
@@ -137,30 +130,30 @@ MainWindow::MainWindow() {
 MainWindow::~MainWindow() = default;
 
 void MainWindow::CreateControls() {
-  videoArea_ = Make<QWidget>(this, u"播放器", {0, 24, 373, 198});
+  videoArea_ = MakeControl<QWidget>(this, u"播放器", {0, 24, 373, 198});
   // mpv draws into the video area's own native window.
   videoArea_->setAttribute(Qt::WA_NativeWindow);
   videoArea_->setAutoFillBackground(true);
   QPalette black = videoArea_->palette();
   black.setColor(QPalette::Window, Qt::black);
   videoArea_->setPalette(black);
-  infoPage_ = Make<QTextBrowser>(this, u"超文本浏览框", {8, 31, 32, 32});
+  infoPage_ = MakeControl<QTextBrowser>(this, u"超文本浏览框", {8, 31, 32, 32});
   infoPage_->setOpenExternalLinks(true);
   infoPage_->hide();
-  divider_ = Make<QLabel>(this, u"分割线标签", {0, 229, 376, 1});
+  divider_ = MakeControl<QLabel>(this, u"分割线标签", {0, 229, 376, 1});
   divider_->setFrameShape(QFrame::HLine);
-  statusLabel_ = Make<QLabel>(this, u"标签_状态", {0, 226, 304, 16});
-  timeLabel_ = Make<QLabel>(this, u"标签_时间", {328, 226, 48, 16});
+  statusLabel_ = MakeControl<QLabel>(this, u"标签_状态", {0, 226, 304, 16});
+  timeLabel_ = MakeControl<QLabel>(this, u"标签_时间", {328, 226, 48, 16});
   timeLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   progressSlider_ = Slider(this, u"进度滑块条", {0, 242, 368, 24}, 100, 5);
-  transportGroup_ = Make<QGroupBox>(this, u"分组框", {3, 266, 349, 47});
+  transportGroup_ = MakeControl<QGroupBox>(this, u"分组框", {3, 266, 349, 47});
   QGroupBox* group = transportGroup_;
   stopButton_ = PictureButton(group, u"GIF动画按钮_停止", {8, 4, 32, 32}, "stop", 24);
   previousButton_ = PictureButton(group, u"GIF动画按钮_上", {46, 4, 32, 32}, "previous", 24);
   playPauseButton_ = PictureButton(group, u"GIF动画按钮_播放", {84, 4, 32, 32}, "play", 24);
   nextButton_ = PictureButton(group, u"GIF动画按钮_下", {122, 4, 32, 32}, "next", 24);
   randomButton_ = PictureButton(group, u"GIF动画按钮_随机", {160, 4, 32, 32}, "random", 24);
-  volumeLabel_ = Make<QLabel>(group, u"音量_标签", {265, 21, 16, 16});
+  volumeLabel_ = MakeControl<QLabel>(group, u"音量_标签", {265, 21, 16, 16});
   volumeSlider_ = Slider(group, u"滑块条_音量", {278, 22, 69, 18}, 100, 20);
 
   // Plain buttons with the picture buttons' actions, outside the layout; the pause button has
@@ -178,15 +171,16 @@ void MainWindow::CreateControls() {
                       {u"按钮_暂停", 237, "P&ause", nullptr},
                       {u"按钮_停止", 281, "&Stop", &MainWindow::stopRequested}};
   for (const auto& b : plainButtons) {
-    auto* button =
-        Make<QPushButton>(group, b.name, {b.left, 45, 44, 20}, QString::fromLatin1(b.caption));
+    auto* button = MakeControl<QPushButton>(group, b.name, {b.left, 45, 44, 20},
+                                            QString::fromLatin1(b.caption));
     button->hide();
     if (b.request) connect(button, &QPushButton::clicked, this, b.request);
   }
 
   balanceSlider_ = Slider(this, u"滑块条_声道", {56, 183, 80, 20}, 20, 1);
   balanceSlider_->hide();
-  stationListToggle_ = Make<QPushButton>(this, u"按钮", {360, 268, 16, 47}, QStringLiteral(">>"));
+  stationListToggle_ =
+      MakeControl<QPushButton>(this, u"按钮", {360, 268, 16, 47}, QStringLiteral(">>"));
   stationListToggle_->setFocusPolicy(Qt::NoFocus);
   nowPlayingButton_ =
       PictureButton(this, u"GIF动画按钮_正在播放", {0, 0, 24, 24}, "nowplaying", 16);
@@ -203,7 +197,7 @@ void MainWindow::CreateControls() {
     infoButtons_[page] = PictureButton(this, b.name, {b.left, 0, 24, 24}, b.icon, 16);
   }
   infoButtons_.back()->hide();
-  Make<QLabel>(this, u"超级链接框_升级", {152, 40, 32, 16})->hide();
+  MakeControl<QLabel>(this, u"超级链接框_升级", {152, 40, 32, 16})->hide();
   ShowPlaySymbol(true);
   ShowMuted(false);
 
@@ -231,7 +225,8 @@ void MainWindow::CreateMenu() {
   QMenu* view = menu_->addMenu(QStringLiteral("&V.显示"));
   connect(view->addAction(QStringLiteral("&R.重新排列")), &QAction::triggered, this,
           &MainWindow::RearrangeWindows);
-  menu_->addAction(QStringLiteral("&P.设置"));
+  connect(menu_->addAction(QStringLiteral("&P.设置")), &QAction::triggered, this,
+          &MainWindow::settingsRequested);
   QMenu* help = menu_->addMenu(QStringLiteral("&H.帮助"));
   help->addAction(QStringLiteral("&A.关于"));
   help->addAction(QStringLiteral("&U.检查更新"));

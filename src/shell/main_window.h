@@ -93,6 +93,7 @@ class MainWindow : public QWidget {
   // Esc: full screen ends, if it is on.
   void leaveFullScreenRequested();
   void fileDropped(const QString& path);
+  void settingsRequested();
   // The window's closing steps: playback must stop before the window goes.
   void closingDown();
 

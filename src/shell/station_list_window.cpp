@@ -11,6 +11,7 @@
 
 #include "core/app_paths.h"
 #include "core/text.h"
+#include "shell/controls.h"
 #include "stations/station_selection.h"
 
 namespace quenvox {
@@ -22,9 +23,7 @@ constexpr int kCategoryWidth = 98;
 constexpr int kAdLinkHeight = 20;
 
 QListWidget* MakeList(QWidget* parent, const char16_t* name, const QRect& geometry) {
-  auto* list = new QListWidget(parent);
-  list->setObjectName(QString::fromUtf16(name));
-  list->setGeometry(geometry);
+  auto* list = MakeControl<QListWidget>(parent, name, geometry);
   list->setContextMenuPolicy(Qt::CustomContextMenu);
   return list;
 }
@@ -59,6 +58,18 @@ QColor ColorFromConfig(qint64 value) {
   return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
 }
 
+qint64 ColorToConfig(const QColor& color) {
+  return color.red() | (color.green() << 8) | (color.blue() << 16);
+}
+
+QColor ListColorSetting(ConfigKey key) {
+  const QString text = Config().ReadText(key);
+  if (!text.isEmpty()) return ColorFromConfig(TruncToInt(ToNumber(text)));
+  const bool background =
+      QStringView(key.key) == keys::kListBg.key || QStringView(key.key) == keys::kMenuBg.key;
+  return background ? QColor(Qt::white) : QColor(Qt::black);
+}
+
 StationListLayout ComputeStationListLayout(int w, int h, int adCaptionBytes, int adLinkHeight) {
   StationListLayout l;
   l.tabHeight = h - 20;
@@ -76,9 +87,7 @@ StationListWindow::StationListWindow(StationSelection& selection, QWidget* owner
   setWindowTitle(QStringLiteral("播放列表..."));
   setGeometry(50, 50, kDesignWidth, kDesignHeight);
 
-  pageTabs_ = new QTabWidget(this);
-  pageTabs_->setObjectName(QStringLiteral("选择夹"));
-  pageTabs_->setGeometry(0, 0, 99, 276);
+  pageTabs_ = MakeControl<QTabWidget>(this, u"选择夹", {0, 0, 99, 276});
   pageTabs_->setContextMenuPolicy(Qt::PreventContextMenu);
   // Both page headers stay in view in the narrow tab, without scroll arrows.
   pageTabs_->tabBar()->setUsesScrollButtons(false);
@@ -92,18 +101,14 @@ StationListWindow::StationListWindow(StationSelection& selection, QWidget* owner
   stationLists_ = {MakeList(this, u"列表框电台项目", {98, 20, 136, 256}),
                    MakeList(this, u"列表框电视项目", {98, 20, 136, 256})};
   stationLists_[1]->hide();
-  auto* search = new QComboBox(this);  // takes no part in the program
-  search->setObjectName(QStringLiteral("搜索组合框"));
+  auto* search = MakeControl<QComboBox>(this, u"搜索组合框", {0, 0, 152, 20});
   search->setEditable(true);
-  search->setGeometry(0, 0, 152, 20);
-  search->hide();
-  nowPlayingLabel_ = new QLabel(QStringLiteral("记录标题"), this);
-  nowPlayingLabel_->setObjectName(QStringLiteral("记录标题标签"));
-  nowPlayingLabel_->setGeometry(152, 0, 64, 16);
+  search->hide();  // takes no part in the program
+  nowPlayingLabel_ =
+      MakeControl<QLabel>(this, u"记录标题标签", {152, 0, 64, 16}, QStringLiteral("记录标题"));
   nowPlayingLabel_->hide();
-  adLink_ = new QLabel(QStringLiteral("广告显示位"), this);
-  adLink_->setObjectName(QStringLiteral("广告_超级链接框"));
-  adLink_->setGeometry(24, 276, 176, kAdLinkHeight);
+  adLink_ = MakeControl<QLabel>(this, u"广告_超级链接框", {24, 276, 176, kAdLinkHeight},
+                                QStringLiteral("广告显示位"));
   adLink_->setAlignment(Qt::AlignCenter);
   adLink_->setContextMenuPolicy(Qt::PreventContextMenu);
 
@@ -170,16 +175,10 @@ void StationListWindow::InitStationListWindow() {
 }
 
 void StationListWindow::ApplyListColors() {
-  const ConfigStore config = Config();
-  // A colour that was never set keeps the list readable: dark text on a light background.
-  const auto color = [&config](ConfigKey key, Qt::GlobalColor unset) {
-    const QString text = config.ReadText(key);
-    return text.isEmpty() ? QColor(unset) : ColorFromConfig(TruncToInt(ToNumber(text)));
-  };
-  const QColor listFont = color(keys::kListFont, Qt::black);
-  const QColor menuFont = color(keys::kMenuFont, Qt::black);
-  const QColor listBg = color(keys::kListBg, Qt::white);
-  const QColor menuBg = color(keys::kMenuBg, Qt::white);
+  const QColor listFont = ListColorSetting(keys::kListFont);
+  const QColor menuFont = ListColorSetting(keys::kMenuFont);
+  const QColor listBg = ListColorSetting(keys::kListBg);
+  const QColor menuBg = ListColorSetting(keys::kMenuBg);
   for (ListPage page : kListPages) {
     SetListColors(categoryList(page), listFont, listBg);
     SetListColors(stationList(page), menuFont, menuBg);

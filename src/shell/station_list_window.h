@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <array>
 
+#include "core/config_store.h"
+
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -26,6 +28,9 @@ class StationListWindow : public QWidget {
  public:
   StationListWindow(StationSelection& selection, QWidget* owner);
 
+  // The four lists' colours from config.ini.
+  void ApplyListColors();
+
  Q_SIGNALS:
   // A station double-clicked.
   void stationActivated(ListPage page);
@@ -43,7 +48,6 @@ class StationListWindow : public QWidget {
 
  private:
   void InitStationListWindow();
-  void ApplyListColors();
   void ShowListMenu(const QPoint& globalPos);
   void MirrorSelection();
   void ShowCategories(ListPage page);
@@ -71,7 +75,11 @@ struct StationListLayout {
 };
 StationListLayout ComputeStationListLayout(int w, int h, int adCaptionBytes, int adLinkHeight);
 
-// A colour of config.ini (red in the lowest byte) as a Qt colour.
+// A colour as config.ini stores it (an integer with red in the lowest byte), and back.
 QColor ColorFromConfig(qint64 value);
+qint64 ColorToConfig(const QColor& color);
+// The colour a key of section ListColor gives the lists: its value as a real number, truncated;
+// a key that was never set keeps the lists readable, dark text on a light background.
+QColor ListColorSetting(ConfigKey key);
 
 }  // namespace quenvox

@@ -1,0 +1,436 @@
+#include <unistd.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include "main_window_fixture.h"
+#include "shell/tray.h"
+
+namespace quenvox::test {
+namespace {
+
+class SettingsWindowTest : public MainWindowTest {
+ protected:
+  void TearDown() override {
+    qApp->setStyleSheet(QString());
+    MainWindowTest::TearDown();
+  }
+  SettingsWindow& Open() {
+    MenuItem(window(), QStringLiteral("&P.设置")).trigger();
+    SettingsWindow* settings = program().settingsWindow();
+    if (!settings) throw std::runtime_error("the settings window did not open");
+    return *settings;
+  }
+  // A control of the settings window by its design name.
+  template <typename T = QWidget>
+  T& field(const QString& name) {
+    return Control<T>(*program().settingsWindow(), name);
+  }
+  template <typename T = QWidget>
+  T& field(const char16_t* name) {
+    return field<T>(QString::fromUtf16(name));
+  }
+  QCheckBox& box(const char16_t* name) { return field<QCheckBox>(name); }
+  QLineEdit& edit(const char16_t* name) { return field<QLineEdit>(name); }
+  QRadioButton& radio(const char16_t* name) { return field<QRadioButton>(name); }
+  ColorPicker& picker(int n) { return field<ColorPicker>(QStringLiteral("颜色选择器%1").arg(n)); }
+  bool applyEnabled() { return field<QPushButton>(u"应用按钮").isEnabled(); }
+  void Press(const char16_t* button) { field<QPushButton>(button).click(); }
+  void WriteSkin(const QString& name, const QByteArray& sheet) {
+    QFile f(path(QStringLiteral("skin/") + name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(sheet);
+  }
+  QByteArray ReadConfigBytes() {
+    QFile f(path(QStringLiteral("config.ini")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+};
+
+TEST_F(SettingsWindowTest, ShowsWhatConfigIniHolds) {
+  WriteSkin(QStringLiteral("red.she"), "");
+  WriteSkin(QStringLiteral("blue.she"), "");
+  WriteSkin(QStringLiteral(".she"), "");
+  struct Case {
+    const char* name;
+    QString config;  // empty: no config.ini
+    bool snap, snapEnabled;
+    QString magn;
+    bool trim, trimEnabled;
+    QString mem;
+    bool tray, hideSelected, exitSelected, singleClick, sort, loop;
+    int skin;
+    qint64 listBg;
+  };
+  const Case cases[] = {
+      {"missing file",
+       {},
+       true,
+       true,
+       {},
+       false,
+       false,
+       {},
+       false,
+       true,
+       false,
+       false,
+       false,
+       false,
+       0,
+       16777215},
+      {"snapping off keeps its distance",
+       "[main]\nmagnetism=1\nmagn=15",
+       false,
+       false,
+       "15",
+       false,
+       false,
+       {},
+       false,
+       true,
+       false,
+       false,
+       false,
+       false,
+       0,
+       16777215},
+      {"trimming off keeps its interval",
+       "[main]\nmemory=0\nmem=5000\nico=1",
+       true,
+       true,
+       {},
+       false,
+       false,
+       "5000",
+       true,
+       true,
+       false,
+       false,
+       false,
+       false,
+       0,
+       16777215},
+      {"everything on",
+       "[main]\nmemory=3000\nmem=3000\nhide=1\nplayer=1\nlist=1\nCycle=1\nSkin=1",
+       true,
+       true,
+       {},
+       true,
+       true,
+       "3000",
+       false,
+       false,
+       true,
+       true,
+       true,
+       true,
+       1,
+       16777215},
+      {"hide 2 selects neither",
+       "[main]\nhide=2\nSkin=2",
+       true,
+       true,
+       {},
+       false,
+       false,
+       {},
+       false,
+       false,
+       false,
+       false,
+       false,
+       false,
+       -1,
+       16777215},
+      {"colour as a real number",
+       "[ListColor]\nListBg=16777215.9\n[main]\nSkin=0",
+       true,
+       true,
+       {},
+       false,
+       false,
+       {},
+       false,
+       true,
+       false,
+       false,
+       false,
+       false,
+       0,
+       16777215},
+      {"colour as text",
+       "[ListColor]\nListBg=blue",
+       true,
+       true,
+       {},
+       false,
+       false,
+       {},
+       false,
+       true,
+       false,
+       false,
+       false,
+       false,
+       0,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(path(QStringLiteral("config.ini")));
+    if (!c.config.isEmpty()) WriteConfig(c.config);
+    Start();
+    SettingsWindow& settings = Open();
+    EXPECT_EQ(settings.windowTitle(), QStringLiteral("Quenvox设置窗口"));
+    EXPECT_EQ(box(u"像素选择框").isChecked(), c.snap);
+    EXPECT_EQ(edit(u"像素编辑框").isEnabled(), c.snapEnabled);
+    EXPECT_EQ(edit(u"像素编辑框").text(), c.magn);
+    EXPECT_EQ(box(u"优化内存选择框").isChecked(), c.trim);
+    EXPECT_EQ(edit(u"优化内存编辑框").isEnabled(), c.trimEnabled);
+    EXPECT_EQ(edit(u"优化内存编辑框").text(), c.mem);
+    EXPECT_EQ(box(u"托盘选择框").isChecked(), c.tray);
+    EXPECT_EQ(radio(u"面板隐藏单选框").isChecked(), c.hideSelected);
+    EXPECT_EQ(radio(u"面板退出单选框").isChecked(), c.exitSelected);
+    EXPECT_EQ(box(u"单击播放_选择框").isChecked(), c.singleClick);
+    EXPECT_EQ(box(u"排序_选择框").isChecked(), c.sort);
+    EXPECT_EQ(box(u"循环_选择框").isChecked(), c.loop);
+    auto& skins = field<QComboBox>(u"皮肤组合框");
+    ASSERT_EQ(skins.count(), 2);
+    EXPECT_EQ(skins.itemText(0), QStringLiteral("blue.she"));
+    EXPECT_EQ(skins.itemText(1), QStringLiteral("red.she"));
+    EXPECT_EQ(skins.currentIndex(), c.skin);
+    EXPECT_EQ(picker(1).value(), 0);
+    EXPECT_EQ(picker(2).value(), c.listBg);
+    EXPECT_FALSE(applyEnabled());
+    Stop();
+  }
+}
+
+TEST_F(SettingsWindowTest, DefaultsChangeTheirControlsOnlyAndWriteNothing) {
+  WriteConfig(QStringLiteral("[main]\nmagnetism=1\nmemory=0\nmem=5\nhide=1\nplayer=1\nCycle=1"));
+  Start();
+  Open();
+  const QByteArray before = ReadConfigBytes();
+  Press(u"默认按钮");
+  for (const char16_t* name : {u"托盘选择框", u"优化内存选择框", u"像素选择框"}) {
+    EXPECT_TRUE(box(name).isChecked());
+  }
+  EXPECT_EQ(edit(u"优化内存编辑框").text(), QStringLiteral("3000"));
+  EXPECT_EQ(edit(u"像素编辑框").text(), QStringLiteral("10"));
+  EXPECT_TRUE(edit(u"优化内存编辑框").isEnabled());
+  EXPECT_TRUE(edit(u"像素编辑框").isEnabled());
+  const qint64 colours[] = {0, 16777215, 0, 16777215};
+  for (int n = 1; n <= 4; ++n) EXPECT_EQ(picker(n).value(), colours[n - 1]);
+  EXPECT_TRUE(radio(u"面板退出单选框").isChecked());
+  EXPECT_TRUE(box(u"单击播放_选择框").isChecked());
+  EXPECT_TRUE(box(u"循环_选择框").isChecked());
+  EXPECT_FALSE(box(u"排序_选择框").isChecked());
+  EXPECT_TRUE(applyEnabled());
+  EXPECT_EQ(ReadConfigBytes(), before);
+}
+
+TEST_F(SettingsWindowTest, EditsEnableApplyAndTheEditBoxesFollowTheirBoxes) {
+  WriteConfig(QStringLiteral("[main]\nmemory=0\nmem=5000"));
+  Start();
+  Open();
+  QTest::mouseClick(&box(u"优化内存选择框"), Qt::LeftButton);
+  EXPECT_TRUE(edit(u"优化内存编辑框").isEnabled());
+  EXPECT_TRUE(applyEnabled());
+  QTest::mouseClick(&box(u"优化内存选择框"), Qt::LeftButton);
+  EXPECT_FALSE(edit(u"优化内存编辑框").isEnabled());
+  // The edit boxes take digits only.
+  QTest::mouseClick(&box(u"优化内存选择框"), Qt::LeftButton);
+  edit(u"优化内存编辑框").clear();
+  QTest::keyClicks(&edit(u"优化内存编辑框"), QStringLiteral("12ab3"));
+  EXPECT_EQ(edit(u"优化内存编辑框").text(), QStringLiteral("123"));
+}
+
+TEST_F(SettingsWindowTest, ApplyWritesEachOptionAndMakesItTakeEffect) {
+  WriteSkin(QStringLiteral("blue.she"), "QLabel { color: #0000fe; }");
+  WriteSkin(QStringLiteral("red.she"), "QLabel { color: #fe0000; }");
+  WriteConfig(
+      QStringLiteral("[main]\nico=1\nhide=0\nmagnetism=15\nmagn=15\nmemory=3000\nmem=3000\n"
+                     "DefaultSkin=/skin/blue.she\nSkin=0"));
+  WriteGbkFile(path(QStringLiteral("data/radio.ini")),
+               QStringLiteral("[b]\nz=http://r/1\na=http://r/2\n[a]\n"));
+  Start();
+  ASSERT_TRUE(window().tray().shown());
+  ASSERT_TRUE(qApp->styleSheet().contains(QStringLiteral("#0000fe")));
+  Open();
+  QTest::mouseClick(&box(u"托盘选择框"), Qt::LeftButton);       // off while hide is selected
+  QTest::mouseClick(&box(u"像素选择框"), Qt::LeftButton);       // off: magn stays
+  edit(u"优化内存编辑框").clear();                              // empty: trimming stops
+  QTest::mouseClick(&box(u"排序_选择框"), Qt::LeftButton);      // sorted lists
+  QTest::mouseClick(&box(u"循环_选择框"), Qt::LeftButton);      // looping
+  QTest::mouseClick(&box(u"单击播放_选择框"), Qt::LeftButton);  // single click
+  prompts_.colors = {QColor(255, 0, 0), QColor(Qt::white)};
+  picker(1).click();
+  picker(4).click();
+  Press(u"应用按钮");
+
+  const ConfigStore c = config();
+  EXPECT_EQ(c.ReadText(keys::kIco), QStringLiteral("0"));
+  EXPECT_EQ(c.ReadText(keys::kHide), QStringLiteral("1"));
+  EXPECT_TRUE(radio(u"面板退出单选框").isChecked());
+  EXPECT_FALSE(window().tray().shown());
+  EXPECT_EQ(c.ReadText(keys::kMagnetism), QStringLiteral("1"));
+  EXPECT_EQ(c.ReadText(keys::kMagn), QStringLiteral("15"));
+  EXPECT_EQ(c.ReadText(keys::kMemory), QString());
+  EXPECT_EQ(c.ReadText(keys::kMem), QString());
+  EXPECT_FALSE(control<QTimer>(QStringLiteral("优化内存时钟")).isActive());
+  EXPECT_EQ(c.ReadText(keys::kList), QStringLiteral("1"));
+  EXPECT_EQ(control<QListWidget>(QStringLiteral("列表框电台")).item(0)->text(),
+            QStringLiteral("a"));
+  EXPECT_EQ(c.ReadText(keys::kCycle), QStringLiteral("1"));
+  EXPECT_EQ(engine().playCount(), 999);
+  EXPECT_EQ(c.ReadText(keys::kPlayer), QStringLiteral("1"));
+  EXPECT_EQ(c.ReadText(keys::kListFont), QStringLiteral("255"));
+  EXPECT_EQ(c.ReadText(keys::kMenuBg), QStringLiteral("16777215"));
+  EXPECT_EQ(control<QListWidget>(QStringLiteral("列表框电视")).palette().color(QPalette::Text),
+            QColor(255, 0, 0));
+  EXPECT_FALSE(applyEnabled());
+  // The same skin again changes nothing; another applies at once.
+  EXPECT_EQ(c.ReadText(keys::kDefaultSkin), QStringLiteral("/skin/blue.she"));
+  QTest::keyClick(&field<QComboBox>(u"皮肤组合框"), Qt::Key_Down);  // the user chooses red
+  EXPECT_TRUE(applyEnabled());
+  Press(u"应用按钮");
+  EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("#fe0000")));
+  EXPECT_EQ(c.ReadText(keys::kDefaultSkin), QStringLiteral("/skin/red.she"));
+  EXPECT_EQ(c.ReadText(keys::kSkin), QStringLiteral("1"));
+  // Looping off reaches the engine as well.
+  QTest::mouseClick(&box(u"循环_选择框"), Qt::LeftButton);
+  Press(u"确定按钮");
+  EXPECT_EQ(engine().playCount(), 1);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(program().settingsWindow(), nullptr);
+  EXPECT_TRUE(prompts_.records.size() == 2u);  // the two colour dialogs, no message
+}
+
+TEST_F(SettingsWindowTest, OkWithNothingEditedWritesEveryKeyAgain) {
+  Start();
+  Open();
+  ASSERT_FALSE(applyEnabled());
+  Press(u"确定按钮");
+  const ConfigStore c = config();
+  const std::pair<ConfigKey, const char*> written[] = {{keys::kMagnetism, ""},
+                                                       {keys::kMagn, ""},
+                                                       {keys::kIco, "0"},
+                                                       {keys::kMemory, "0"},
+                                                       {keys::kHide, "1"},
+                                                       {keys::kPlayer, "0"},
+                                                       {keys::kList, "0"},
+                                                       {keys::kCycle, "0"},
+                                                       {keys::kListFont, "0"},
+                                                       {keys::kListBg, "16777215"},
+                                                       {keys::kMenuFont, "0"},
+                                                       {keys::kMenuBg, "16777215"},
+                                                       {keys::kDefaultSkin, "/skin/"},
+                                                       {keys::kSkin, "-1"}};
+  for (const auto& [key, value] : written) {
+    EXPECT_EQ(c.ReadText(key), QString::fromUtf8(value))
+        << QString::fromUtf16(key.key).toStdString();
+  }
+  // No skin to choose: the skin path is the folder itself, which is reported.
+  ASSERT_EQ(prompts_.records.size(), 1u);
+  EXPECT_EQ(prompts_.records[0].text, QStringLiteral("皮肤未找到!"));
+}
+
+TEST_F(SettingsWindowTest, CancelAndTheCloseBoxWriteNothing) {
+  WriteConfig(QStringLiteral("[main]\nico=1\nmemory=3000\nmem=3000"));
+  Start();
+  const QByteArray before = ReadConfigBytes();
+  for (const bool closeBox : {false, true}) {
+    Open();
+    QTest::mouseClick(&box(u"托盘选择框"), Qt::LeftButton);
+    Press(u"默认按钮");
+    if (closeBox) {
+      program().settingsWindow()->close();
+    } else {
+      Press(u"取消按钮");
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(program().settingsWindow(), nullptr);
+    EXPECT_EQ(ReadConfigBytes(), before);
+    EXPECT_TRUE(window().tray().shown());
+  }
+}
+
+TEST_F(SettingsWindowTest, OpeningAgainBringsTheOpenWindowBackAndFollowsAlwaysOnTop) {
+  WriteConfig(QStringLiteral("[main]\nontop=1"));
+  Start();
+  SettingsWindow& first = Open();
+  EXPECT_TRUE(first.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(&Open(), &first);
+  EXPECT_TRUE(first.isVisible());
+}
+
+TEST_F(SettingsWindowTest, AutostartEntryIsWrittenAndRemoved) {
+  QTemporaryDir xdg;
+  const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", xdg.path().toLocal8Bit());
+  const QString entry = xdg.filePath(QStringLiteral("autostart/quenvox.desktop"));
+  Start();
+  Open();
+  EXPECT_FALSE(box(u"启动选择框").isChecked());
+  QTest::mouseClick(&box(u"启动选择框"), Qt::LeftButton);
+  Press(u"应用按钮");
+  QFile file(entry);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains(QCoreApplication::applicationFilePath().toUtf8()));
+  Press(u"取消按钮");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  Open();
+  EXPECT_TRUE(box(u"启动选择框").isChecked());  // the entry Apply writes is the one shown
+  QTest::mouseClick(&box(u"启动选择框"), Qt::LeftButton);
+  Press(u"应用按钮");
+  EXPECT_FALSE(QFile::exists(entry));
+  if (saved.isNull()) {
+    qunsetenv("XDG_CONFIG_HOME");
+  } else {
+    qputenv("XDG_CONFIG_HOME", saved);
+  }
+}
+
+TEST_F(SettingsWindowTest, BadSkinFoldersAndFilesNeitherCrashNorLoseSettings) {
+  // The skin folder missing: an empty list.
+  QDir(path(QStringLiteral("skin"))).removeRecursively();
+  WriteConfig(QStringLiteral("[main]\nSkin=0\nvol=30"));
+  Start();
+  Open();
+  EXPECT_EQ(field<QComboBox>(u"皮肤组合框").count(), 0);
+  Press(u"取消按钮");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  // The chosen skin deleted before Apply: the message, and the keys written all the same.
+  QDir(dir_.path()).mkpath(QStringLiteral("skin"));
+  WriteSkin(QStringLiteral("gone.she"), "");
+  Open();
+  ASSERT_EQ(field<QComboBox>(u"皮肤组合框").currentText(), QStringLiteral("gone.she"));
+  QFile::remove(path(QStringLiteral("skin/gone.she")));
+  Press(u"确定按钮");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(prompts_.records.size(), 1u);
+  EXPECT_EQ(prompts_.records[0].text, QStringLiteral("皮肤未找到!"));
+  EXPECT_EQ(config().ReadText(keys::kDefaultSkin), QStringLiteral("/skin/gone.she"));
+
+  // A config.ini that cannot be written: nothing half-written, the old lines all there.
+  QFile::setPermissions(path(QStringLiteral("config.ini")), QFile::ReadOwner);
+  const QByteArray before = ReadConfigBytes();
+  Open();
+  QTest::mouseClick(&box(u"循环_选择框"), Qt::LeftButton);
+  Press(u"应用按钮");
+  QFile::setPermissions(path(QStringLiteral("config.ini")), QFile::ReadOwner | QFile::WriteOwner);
+  if (geteuid() != 0) {  // root writes whatever the permissions say
+    EXPECT_EQ(ReadConfigBytes(), before);
+  }
+  EXPECT_EQ(config().ReadText(keys::kVol), QStringLiteral("30"));
+}
+
+}  // namespace
+}  // namespace quenvox::test

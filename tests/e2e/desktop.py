@@ -101,6 +101,15 @@ class Desktop:
                 pass
         return found
 
+    def tray_icon(self, wm_class):
+        """The window a tray host embeds for a program of this class, or None."""
+        for host in self.windows_of_class("trayer"):
+            for w in self._all_windows(host):
+                c = w.get_wm_class()
+                if c and wm_class in c:
+                    return w
+        return None
+
     def close_window(self, window):
         """Asks a window to close, as a window manager's close box does."""
         protocols = self.x.intern_atom("WM_PROTOCOLS")
@@ -186,6 +195,26 @@ class Program:
                 self.proc.kill()
                 self.proc.wait()
         shutil.rmtree(self.dir, ignore_errors=True)
+
+
+class LoopbackStreams:
+    """The tests' loopback stream server (tests/fixtures/loopback_server.py) for a with block."""
+
+    def __enter__(self):
+        self.proc = subprocess.Popen(
+            ["/usr/bin/python3", os.path.join(FIXTURES, "loopback_server.py"), "--lifetime", "300",
+             "--parent-pid", str(os.getpid())], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        line = self.proc.stdout.readline().split()
+        self.port = int(line[1])
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        self.proc.wait(10)
+        self.proc.stdout.close()
+
+    def url(self, path):
+        return f"http://127.0.0.1:{self.port}{path}"
 
 
 def dist_dir():

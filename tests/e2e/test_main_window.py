@@ -46,14 +46,7 @@ class MainWindowEndToEnd(unittest.TestCase):
                 main = main[0]
 
                 # The tray host has embedded the program's icon.
-                def tray_icon():
-                    for host in desktop.windows_of_class("trayer"):
-                        for w in desktop._all_windows(host):
-                            c = w.get_wm_class()
-                            if c and "quenvox" in c:
-                                return w
-                    return None
-                icon = wait_until(tray_icon, 15)
+                icon = wait_until(lambda: desktop.tray_icon("quenvox"), 15)
                 self.assertIsNotNone(icon, "the tray icon is embedded")
                 self.assertTrue(program.traced("tray", "Quenvox"))
 

@@ -3,11 +3,10 @@ the station list window, hear it (the status line says so), then Next plays the 
 
 import os
 import signal
-import subprocess
 import time
 import unittest
 
-from desktop import FIXTURES, Desktop, Program, dist_dir, wait_until
+from desktop import Desktop, LoopbackStreams, Program, dist_dir, wait_until
 
 CONFIG = """[Main]
 SoftName=Quenvox
@@ -18,23 +17,6 @@ vol=50
 left=100
 top=100
 """
-
-
-class LoopbackStreams:
-    def __enter__(self):
-        self.proc = subprocess.Popen(
-            ["/usr/bin/python3", os.path.join(FIXTURES, "loopback_server.py"), "--lifetime", "300",
-             "--parent-pid", str(os.getpid())], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        line = self.proc.stdout.readline().split()
-        self.port = int(line[1])
-        return self
-
-    def __exit__(self, *exc):
-        self.proc.terminate()
-        self.proc.wait(10)
-
-    def url(self, path):
-        return f"http://127.0.0.1:{self.port}{path}"
 
 
 class StationsEndToEnd(unittest.TestCase):

@@ -51,7 +51,9 @@ int AppMain(int argc, char** argv) {
   {
     Program program;
     MainWindow* window = &program.mainWindow();
-    QObject::connect(window, &QObject::destroyed, [] { QCoreApplication::exit(0); });
+    // Every event loop ends, also those of message boxes and dialogs that are open; the windows
+    // go with the program object afterwards, never while a loop inside them still runs.
+    QObject::connect(window, &MainWindow::exitRequested, [] { QCoreApplication::exit(0); });
     // Logging out ends the program as the Exit item does, with its position saved.
     OnQuitRequest(window, [window] { window->Exit(); });
     window->show();

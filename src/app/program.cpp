@@ -25,6 +25,7 @@ Program::Program(const EngineFactory& makeEngine) {
   status_ = std::make_unique<PlayerStatus>(*engine_, *selection_);
   playback_ = std::make_unique<PlaybackController>(*engine_, *status_);
   navigator_ = std::make_unique<TrackNavigator>(*engine_, *playback_, *selection_);
+  listUpdater_ = std::make_unique<ListUpdater>(*selection_);
   ConnectPlayback();
   StartUp();
 }
@@ -84,14 +85,13 @@ void Program::ConnectPlayback() {
 void Program::ConnectStations() {
   StationListWindow* l = stationList_;
   TrackNavigator* n = navigator_.get();
-  StationSelection* selection = selection_.get();
+  ListUpdater* updater = listUpdater_.get();
   QObject::connect(l, &StationListWindow::stationActivated, n,
                    &TrackNavigator::PlaySelectedStation);
   QObject::connect(l, &StationListWindow::stationSelected, n, &TrackNavigator::OnStationSelected);
-  QObject::connect(l, &StationListWindow::updateRequested, selection,
-                   [selection] { UpdateStationLists(*selection); });
-  QObject::connect(l, &StationListWindow::resetRequested, selection,
-                   [selection] { ResetStationLists(*selection); });
+  QObject::connect(l, &StationListWindow::updateRequested, updater,
+                   &ListUpdater::UpdateStationLists);
+  QObject::connect(l, &StationListWindow::resetRequested, updater, &ListUpdater::ResetStationLists);
   QObject::connect(l, &StationListWindow::closedByUser, mainWindow_.data(),
                    &MainWindow::ShowStationListClosed);
 }

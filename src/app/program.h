@@ -11,6 +11,7 @@
 #include "settings/settings_window.h"
 #include "shell/main_window.h"
 #include "shell/station_list_window.h"
+#include "stations/list_update.h"
 #include "stations/station_selection.h"
 
 namespace quenvox {
@@ -40,6 +41,7 @@ class Program {
   PlayerStatus& status() const { return *status_; }
   PlaybackController& playback() const { return *playback_; }
   TrackNavigator& navigator() const { return *navigator_; }
+  ListUpdater& listUpdater() const { return *listUpdater_; }
   // The settings window while it is open, else null.
   SettingsWindow* settingsWindow() const { return settings_; }
 
@@ -59,6 +61,7 @@ class Program {
   std::unique_ptr<PlayerStatus> status_;
   std::unique_ptr<PlaybackController> playback_;
   std::unique_ptr<TrackNavigator> navigator_;
+  std::unique_ptr<ListUpdater> listUpdater_;
 };
 
 }  // namespace quenvox

@@ -9,6 +9,10 @@
 namespace quenvox {
 namespace {
 
+// The pages are a few kilobytes; a larger answer is not shown (laying out a page of megabytes
+// holds the windows for seconds).
+constexpr qint64 kMaxInfoPageBytes = 2 * 1024 * 1024;
+
 // Pages are GBK text like the rest of the server's files unless they declare another encoding
 // (Qt reports UTF-8 also when nothing is declared, so UTF-8 that does not decode falls back).
 QString DecodeHtml(const QByteArray& page) {
@@ -22,11 +26,15 @@ QString DecodeHtml(const QByteArray& page) {
 }  // namespace
 
 void FetchInfoPage(const QString& path, QObject* context, std::function<void(QString)> done) {
-  HttpGetAsync(VendorUrl(path), context,
-               [done = std::move(done)](const std::optional<QByteArray>& body) {
-                 done(body ? DecodeHtml(*body)
-                           : QStringLiteral("<p style='margin:16px'>页面暂时无法打开。</p>"));
-               });
+  HttpOptions options;
+  options.maxBytes = kMaxInfoPageBytes;
+  HttpGetAsync(
+      VendorUrl(path), context,
+      [done = std::move(done)](const std::optional<QByteArray>& body) {
+        done(body ? DecodeHtml(*body)
+                  : QStringLiteral("<p style='margin:16px'>页面暂时无法打开。</p>"));
+      },
+      options);
 }
 
 }  // namespace quenvox

@@ -1,6 +1,7 @@
 #include "playback/playback_controller.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "core/app_paths.h"
 #include "core/text.h"
@@ -13,6 +14,14 @@ namespace quenvox {
 namespace {
 
 constexpr int kBalanceCentre = 10;
+// Longer addresses are no station's: servers refuse them, and they are never cut to fit.
+constexpr qsizetype kMaxAddressLength = 8192;
+
+// "javascript:...", "data:...": an address with a scheme but not the "://" of a stream.
+bool HasScheme(const QString& address) {
+  static const QRegularExpression kScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+  return kScheme.match(address).hasMatch();
+}
 
 const QString& MissingFileText() {
   static const QString text =
@@ -38,6 +47,10 @@ PlaybackController::PlaybackController(MediaEngine& engine, PlayerStatus& status
 
 void PlaybackController::OpenMedia(const QString& address) {
   if (!address.isEmpty()) {
+    if (address.size() > kMaxAddressLength) {
+      status_.ShowCannotOpen();
+      return;
+    }
     ResetSound();
     if (IsLocalPath(address)) {
       if (!QFileInfo::exists(address)) {
@@ -48,7 +61,11 @@ void PlaybackController::OpenMedia(const QString& address) {
       RememberOpenDirectory(address);
       StartMedia(address);
     }
-    if (address.contains(u"://")) StartMedia(address);
+    if (address.contains(u"://")) {
+      StartMedia(address);
+    } else if (!IsLocalPath(address) && HasScheme(address)) {
+      status_.ShowCannotOpen();
+    }
     return;
   }
   const ConfigStore config = Config();

@@ -24,7 +24,9 @@ class PlaybackController : public QObject {
  public:
   PlaybackController(MediaEngine& engine, PlayerStatus& status, QObject* parent = nullptr);
 
-  // An empty address asks for a file with the open-file dialog.
+  // An empty address asks for a file with the open-file dialog. A local file that does not exist
+  // is reported; an address above 8192 characters, or with a scheme but no "://"
+  // ("javascript:", "data:"), shows that it cannot be opened; a bare name starts nothing.
   void OpenMedia(const QString& address);
   void StartMedia(const QString& address);
   void RememberOpenDirectory(const QString& path);

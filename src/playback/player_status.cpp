@@ -112,6 +112,10 @@ void PlayerStatus::ShowPlaySymbol(bool play) {
   Q_EMIT playSymbolChanged(play);
 }
 
+void PlayerStatus::ShowCannotOpen() {
+  SetStatus(PlayStateText(kPlayReady));
+}
+
 void PlayerStatus::StopRealTimeClock() {
   SetTimerInterval(realTimeClock_, 0);
 }

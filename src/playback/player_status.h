@@ -42,6 +42,8 @@ class PlayerStatus : public QObject {
   int mediaDuration() const { return mediaDuration_; }
 
   void ShowPlaySymbol(bool play);
+  // The status line of an address that cannot be opened, for one the engine is never given.
+  void ShowCannotOpen();
   void SetProgressValue(int value);
   int progressMaximum() const { return progressMaximum_; }
   int progressValue() const { return progressValue_; }

@@ -34,12 +34,12 @@ TrackNavigator::TrackNavigator(MediaEngine& engine, PlaybackController& playback
 
 void TrackNavigator::PlaySelectedStation(ListPage page) {
   playback_.StopAndClose();
-  const int row = selection_.stationRow(page);
-  if (row == selection_.lastStarted(page)) return;
+  // The station playing is stopped, not started again; without a selection nothing starts.
+  if (selection_.stationRow(page) < 0 || selection_.IsLastStarted(page)) return;
   const QString name = selection_.stationName(page);
   playback_.OpenMedia(selection_.StationAddress(page));
   selection_.setNowPlaying(name);
-  selection_.setLastStarted(page, row);
+  selection_.MarkStarted(page);
   Q_EMIT trayTipChanged(
       NowPlayingTip(page == ListPage::Radio ? u"\r\n正在播放 - " : u"\r\n正在播放:", name));
 }

@@ -22,8 +22,8 @@ class TrackNavigator : public QObject {
   TrackNavigator(MediaEngine& engine, PlaybackController& playback, StationSelection& selection,
                  QObject* parent = nullptr);
 
-  // Stops what plays; unless the selected station is the one last started from that list,
-  // looks up its address and starts it.
+  // Stops what plays; unless the selected station is the one last started from that list (the
+  // same category and row), looks up its address and starts it.
   void PlaySelectedStation(ListPage page);
   // The user selected a station: it plays when main/player is 1 (single-click play).
   void OnStationSelected(ListPage page);

@@ -116,7 +116,6 @@ QSlider* Slider(QWidget* parent, const char16_t* name, const QRect& geometry, in
 MainWindow::MainWindow() {
   InitIconResources();
   setObjectName(QStringLiteral("MainWindow"));
-  setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Quenvox"));
   setWindowIcon(Picture(u"quenvox"));
   CreateControls();
@@ -438,7 +437,7 @@ void MainWindow::SaveWindowPosition() {
 
 void MainWindow::Exit() {
   CloseDownMainWindow();
-  deleteLater();
+  Q_EMIT exitRequested();
 }
 
 void MainWindow::ShowStatusLine(const QString& line) {
@@ -495,24 +494,30 @@ void MainWindow::ShowInfoPage(const QString& path) {
   infoPage_->setHtml(QString());
   infoPage_->show();
   infoPage_->raise();
-  FetchInfoPage(path, infoPage_, [page = infoPage_](const QString& html) { page->setHtml(html); });
+  // Only the page asked for last is shown, whichever answer arrives last.
+  const int request = ++infoPageRequest_;
+  FetchInfoPage(path, infoPage_, [this, request](const QString& html) {
+    if (request == infoPageRequest_) infoPage_->setHtml(html);
+  });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  switch (Config().ReadInt(keys::kHide)) {
-    case 0:
-      event->ignore();
-      if (stationList_) stationList_->hide();
-      hide();
-      return;
-    case 1:
-      event->ignore();
-      Exit();
-      return;
-    default:
-      CloseDownMainWindow();
-      event->accept();
+  const int hide = Config().ReadInt(keys::kHide);
+  // Hidden windows are reached again through the tray icon only: without one, closing ends.
+  if (hide == 0 && tray_->inTray()) {
+    event->ignore();
+    if (stationList_) stationList_->hide();
+    this->hide();
+    return;
   }
+  if (hide == 0 || hide == 1) {
+    event->ignore();
+    Exit();
+    return;
+  }
+  CloseDownMainWindow();
+  event->accept();
+  Q_EMIT exitRequested();
 }
 
 void MainWindow::CloseDownMainWindow() {

@@ -59,7 +59,7 @@ class MainWindow : public QWidget {
   void ShowStationListClosed();
   // Centres the main window on the screen (the station list follows) and saves the position.
   void RearrangeWindows();
-  // Ends the program: the window's closing steps run, then it is destroyed.
+  // Ends the program: the window's closing steps run, then it asks for the end (exitRequested).
   void Exit();
   bool simpleMode() const;
 
@@ -96,6 +96,8 @@ class MainWindow : public QWidget {
   void settingsRequested();
   // The window's closing steps: playback must stop before the window goes.
   void closingDown();
+  // The program is to end (Exit, or a close that ends it); the window's closing steps have run.
+  void exitRequested();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -145,6 +147,7 @@ class MainWindow : public QWidget {
   QAction* alwaysOnTopAction_ = nullptr;
   TrayIcon* tray_ = nullptr;
   QWidget* stationList_ = nullptr;
+  int infoPageRequest_ = 0;  // counts the pages asked for
   bool closedDown_ = false;
   bool shownOnce_ = false;
 };

@@ -24,6 +24,10 @@ void TrayIcon::Show(const QIcon& icon, const QString& tip) {
   icon_->show();
 }
 
+bool TrayIcon::inTray() const {
+  return icon_ && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 void TrayIcon::Remove() {
   delete icon_;
   icon_ = nullptr;

@@ -23,6 +23,8 @@ class TrayIcon : public QObject {
   void Show(const QIcon& icon, const QString& tip);
   void Remove();
   bool shown() const { return icon_ != nullptr; }
+  // Whether the icon is shown and a tray host shows it: the user can click it.
+  bool inTray() const;
   // The tip as the program set it; line breaks are "\r\n".
   const QString& tip() const { return tip_; }
 

@@ -1,5 +1,6 @@
 #include "stations/list_update.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -7,26 +8,39 @@
 #include "online/vendor_server.h"
 #include "platform/http.h"
 #include "platform/prompt.h"
+#include "stations/station_list.h"
 #include "stations/station_selection.h"
 
 namespace quenvox {
 namespace {
 
-// While an update waits for the server the windows keep running; a second one must not start.
-bool updating = false;
+// Station lists are tens of kilobytes.
+constexpr qint64 kMaxListBytes = 4 * 1024 * 1024;
 
-QByteArray BuiltInList(const char* name) {
-  QFile file(QStringLiteral(":/defaults/%1").arg(QLatin1String(name)));
+QByteArray BuiltInList(ListPage page) {
+  QFile file(page == ListPage::Radio ? QStringLiteral(":/defaults/radio.ini")
+                                     : QStringLiteral(":/defaults/tv.ini"));
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The body of a download that may be stored, or nothing.
-std::optional<QByteArray> UsableDownload(QStringView path) {
-  HttpOptions options;
-  options.acceptErrorPages = false;  // a "not found" page is no list
-  std::optional<QByteArray> body = HttpGet(VendorUrl(path), options);
-  if (body && IsUsableDownload(*body)) return body;
-  return std::nullopt;
+const char16_t* ServerPath(ListPage page) {
+  return page == ListPage::Radio ? u"/ombrel/radio.ini" : u"/ombrel/tv.ini";
+}
+
+QString OutcomeLine(ListPage page, ListOutcome outcome) {
+  const QString list =
+      page == ListPage::Radio ? QStringLiteral("电台列表：") : QStringLiteral("电视列表：");
+  switch (outcome) {
+    case ListOutcome::Replaced:
+      return list + QStringLiteral("已更新");
+    case ListOutcome::NoList:
+      return list + QStringLiteral("未更新，服务器没有提供有效的列表");
+    case ListOutcome::Missing:
+      return list + QStringLiteral("未更新，本地列表文件不存在，请先重置列表");
+    case ListOutcome::WriteFailed:
+      return list + QStringLiteral("未更新，无法写入列表文件");
+  }
+  return list;
 }
 
 }  // namespace
@@ -37,49 +51,86 @@ bool WriteListFile(const QString& path, const QByteArray& contents) {
          file.commit();
 }
 
-bool ReplaceListFile(const QString& path, const QByteArray& contents) {
-  return QFileInfo(path).isFile() && WriteListFile(path, contents);
+UpdateReport ReportUpdate(ListOutcome radio, ListOutcome tv) {
+  if (radio == ListOutcome::Replaced && tv == ListOutcome::Replaced) {
+    return {QStringLiteral("更新完成！"), QStringLiteral("更新成功"), false, true};
+  }
+  if (radio == ListOutcome::NoList && tv == ListOutcome::NoList) {
+    return {QStringLiteral("更新错误！连接服务器失败\r\n请检查您的网络连接状态！"),
+            QStringLiteral("失败"), true, false};
+  }
+  return {
+      OutcomeLine(ListPage::Radio, radio) + QStringLiteral("\r\n") + OutcomeLine(ListPage::Tv, tv),
+      QStringLiteral("更新结果"), false, false};
 }
 
-void UpdateStationLists(StationSelection& selection) {
-  const BusyGuard busy(updating);
-  if (!busy.acquired()) return;
-  if (const std::optional<QByteArray> radio = UsableDownload(u"/ombrel/radio.ini")) {
-    // A radio list that is missing or cannot be replaced ends the update without a word.
-    if (!ReplaceListFile(ListPath(ListPage::Radio), *radio)) return;
+ListUpdater::ListUpdater(StationSelection& selection, QObject* parent)
+    : QObject(parent), selection_(selection) {}
+
+void ListUpdater::UpdateStationLists() {
+  if (running_) return;
+  running_ = true;
+  pending_ = static_cast<int>(std::size(kListPages));
+  HttpOptions options;
+  options.acceptErrorPages = false;  // a "not found" page is no list
+  options.maxBytes = kMaxListBytes;
+  for (ListPage page : kListPages) {
+    HttpGetAsync(
+        VendorUrl(ServerPath(page)), this,
+        [this, page](const std::optional<QByteArray>& body) { OnDownloaded(page, body); }, options);
   }
-  const std::optional<QByteArray> tv = UsableDownload(u"/ombrel/tv.ini");
-  if (!tv) {
-    ShowMessage(QStringLiteral("更新错误！连接服务器失败\r\n请检查您的网络连接状态！"),
-                QStringLiteral("失败"), PromptIcon::Error, PromptButtons::Ok);
-    return;
-  }
-  if (!ReplaceListFile(ListPath(ListPage::Tv), *tv)) {
-    ShowMessage(QStringLiteral("失败"), QStringLiteral("失败"), PromptIcon::Error,
-                PromptButtons::Ok);
-    return;
-  }
-  ShowMessage(QStringLiteral("更新完成！"), QStringLiteral("更新成功"), PromptIcon::Information,
-              PromptButtons::Ok);
-  selection.Refill();
 }
 
-void ResetStationLists(StationSelection& selection) {
+void ListUpdater::OnDownloaded(ListPage page, const std::optional<QByteArray>& body) {
+  ListOutcome& outcome = outcomes_[static_cast<size_t>(page)];
+  if (!body || !IsUsableDownload(*body) || !IsStationList(*body)) {
+    outcome = ListOutcome::NoList;
+  } else if (!QFileInfo(ListPath(page)).isFile()) {
+    outcome = ListOutcome::Missing;
+  } else {
+    outcome =
+        WriteListFile(ListPath(page), *body) ? ListOutcome::Replaced : ListOutcome::WriteFailed;
+  }
+  if (--pending_ == 0) FinishUpdate();
+}
+
+void ListUpdater::FinishUpdate() {
+  const auto [radio, tv] = outcomes_;
+  const UpdateReport report = ReportUpdate(radio, tv);
+  const PromptIcon icon = report.error     ? PromptIcon::Error
+                          : report.success ? PromptIcon::Information
+                                           : PromptIcon::Warning;
+  ShowMessage(report.text, report.title, icon, PromptButtons::Ok);
+  if (radio == ListOutcome::Replaced || tv == ListOutcome::Replaced) selection_.Refill();
+  running_ = false;
+  Q_EMIT finished();
+}
+
+void ListUpdater::ResetStationLists() {
+  if (running_) return;
+  running_ = true;
   const PromptAnswer answer = ShowMessage(
       QStringLiteral(
           "确定要重置列表吗？\r\n请只在列表出现乱码的时候重置。\r\n重置列表将恢复列表至默认状态。"),
       QStringLiteral("询问"), PromptIcon::Question, PromptButtons::YesNo);
-  if (answer != PromptAnswer::Yes) return;
-  // The television list must be there to be replaced; the radio list is written either way.
-  if (!ReplaceListFile(ListPath(ListPage::Tv), BuiltInList("tv.ini")) ||
-      !WriteListFile(ListPath(ListPage::Radio), BuiltInList("radio.ini"))) {
-    ShowMessage(QStringLiteral("重置列表失败！"), QStringLiteral("错误"), PromptIcon::Error,
-                PromptButtons::Ok);
-    return;
+  if (answer == PromptAnswer::Yes) {
+    bool written = true;
+    for (ListPage page : {ListPage::Tv, ListPage::Radio}) {
+      const QString path = ListPath(page);
+      written = QDir().mkpath(QFileInfo(path).absolutePath()) &&
+                WriteListFile(path, BuiltInList(page)) && written;
+    }
+    if (written) {
+      ShowMessage(QStringLiteral("重置成功！列表已恢复至默认状态！"), QStringLiteral("成功"),
+                  PromptIcon::Information, PromptButtons::Ok);
+    } else {
+      ShowMessage(QStringLiteral("重置列表失败！"), QStringLiteral("错误"), PromptIcon::Error,
+                  PromptButtons::Ok);
+    }
+    selection_.Refill();
   }
-  ShowMessage(QStringLiteral("重置成功！列表已恢复至默认状态！"), QStringLiteral("成功"),
-              PromptIcon::Information, PromptButtons::Ok);
-  selection.Refill();
+  running_ = false;
+  Q_EMIT finished();
 }
 
 }  // namespace quenvox

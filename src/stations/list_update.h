@@ -1,21 +1,64 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
+#include <array>
+#include <optional>
 
 namespace quenvox {
 
 class StationSelection;
+enum class ListPage;
 
 // Writes a list file atomically: a failed write leaves the old file. Reports success.
 bool WriteListFile(const QString& path, const QByteArray& contents);
-// Replaces a list file that exists with new contents, as WriteListFile does. A missing file is not
-// created. Reports whether the new contents are in place.
-bool ReplaceListFile(const QString& path, const QByteArray& contents);
+
+// What an update did to one list file.
+enum class ListOutcome {
+  Replaced,
+  NoList,       // the server gave nothing that is a station list: the file is as it was
+  Missing,      // there is no local file to replace (a reset brings it back)
+  WriteFailed,  // the file could not be written: it is as it was
+};
+// The message after an update: text, title and icon. Every list replaced: "更新完成！"; none
+// given by the server: the connection message; anything else names what happened to each list.
+struct UpdateReport {
+  QString text;
+  QString title;
+  bool error = false;    // an error icon
+  bool success = false;  // an information icon; else a warning
+};
+UpdateReport ReportUpdate(ListOutcome radio, ListOutcome tv);
 
 // The station list window's menu: fresh lists from the vendor web server, or the built-in ones
-// after a confirmation. Both refill the lists when they succeed.
-void UpdateStationLists(StationSelection& selection);
-void ResetStationLists(StationSelection& selection);
+// after a confirmation. Both lists download at once while the windows keep answering; a list
+// replaces the user's file only when it is a station list, atomically. The lists refill when
+// a file changed.
+class ListUpdater : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit ListUpdater(StationSelection& selection, QObject* parent = nullptr);
+
+  // Starts the downloads and returns; does nothing while an update or a reset runs.
+  void UpdateStationLists();
+  // Asks, then writes both built-in lists, creating a list file that is missing.
+  void ResetStationLists();
+  bool running() const { return running_; }
+
+ Q_SIGNALS:
+  // An update or reset has ended, after its message.
+  void finished();
+
+ private:
+  void OnDownloaded(ListPage page, const std::optional<QByteArray>& body);
+  void FinishUpdate();
+
+  StationSelection& selection_;
+  bool running_ = false;
+  int pending_ = 0;
+  std::array<ListOutcome, 2> outcomes_{};
+};
 
 }  // namespace quenvox

@@ -1,11 +1,15 @@
 #include "stations/station_list.h"
 
 #include <QDir>
+#include <QStringDecoder>
 #include <QStringView>
+#include <algorithm>
 #include <optional>
 
 #include "core/app_paths.h"
+#include "core/text.h"
 #include "core/text_scan.h"
+#include "engine/engine_address.h"
 #include "platform/protected_file.h"
 
 namespace quenvox {
@@ -71,6 +75,26 @@ std::optional<Station> StationAt(const TextScanner& text, TextSpan line) {
   return Station{text.trimmed({line.begin, *eq}), *eq};
 }
 
+bool IsUtf8(const QByteArray& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8.decode(bytes);  // the decoder runs when its result is taken
+  return !utf8.hasError();
+}
+
+bool IsAscii(const QByteArray& bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
+// Whether the bytes are our kind of text: UTF-8 with its byte-order mark, or GBK that decodes
+// without an invalid sequence. Chinese text in UTF-8 often decodes as GBK too (into other
+// characters); real GBK text is almost never valid UTF-8, so text without the mark that is valid
+// UTF-8 and not plain ASCII is taken for UTF-8.
+bool IsListText(const QByteArray& bytes) {
+  if (bytes.startsWith("\xEF\xBB\xBF")) return IsUtf8(bytes);
+  if (IsAscii(bytes)) return true;
+  return !IsUtf8(bytes) && !DecodeGbk(bytes).contains(QChar::ReplacementCharacter);
+}
+
 }  // namespace
 
 NameList ListSections(const QString& path, const QString& password) {
@@ -101,6 +125,27 @@ NameList ListKeys(const QString& path, const QString& password, const QString& s
     }
   }
   return result;
+}
+
+bool IsStationList(const QByteArray& bytes) {
+  if (bytes.contains('\0') || !IsListText(bytes)) return false;
+  const TextScanner text(bytes);
+  bool inCategory = false;
+  for (qsizetype pos = text.firstLine(); pos < text.size();) {
+    const TextLine line = text.lineAt(pos);
+    pos = line.next;
+    if (IsSectionLine(text, line.text)) {
+      inCategory = true;
+      continue;
+    }
+    const std::optional<Station> station = StationAt(text, line.text);
+    if (inCategory && station &&
+        classifyAddress(text.decode({station->eq + 1, line.text.end}).trimmed()) ==
+            AddressKind::Network) {
+      return true;
+    }
+  }
+  return false;
 }
 
 QString LookupValue(const QString& path, const QString& password, const QString& section,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -32,5 +33,11 @@ NameList ListKeys(const QString& path, const QString& password, const QString& s
 // the empty text when the file cannot be opened.
 QString LookupValue(const QString& path, const QString& password, const QString& section,
                     const QString& key, const QString& defaultValue = {});
+
+// Whether downloaded bytes are a station list worth storing in place of the user's: GBK text
+// (or UTF-8 with its byte-order mark) that decodes without error and holds no zero byte, with at
+// least one category line followed by a station line whose address is a network address. A web
+// page, binary data or UTF-8 text without the mark is not.
+bool IsStationList(const QByteArray& bytes);
 
 }  // namespace quenvox

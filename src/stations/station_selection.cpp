@@ -23,6 +23,15 @@ QString StationSelection::stationName(ListPage page) const {
   return list.stationRow >= 0 ? list.stations.value(list.stationRow) : QString();
 }
 
+void StationSelection::MarkStarted(ListPage page) {
+  lists_[Index(page)].lastStarted = {categoryName(page), stationRow(page)};
+}
+
+bool StationSelection::IsLastStarted(ListPage page) const {
+  const Started& last = lastStarted(page);
+  return last.row == stationRow(page) && last.category == categoryName(page);
+}
+
 void StationSelection::setNowPlaying(const QString& name) {
   if (name == nowPlaying_) return;
   nowPlaying_ = name;

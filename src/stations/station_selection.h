@@ -37,10 +37,17 @@ class StationSelection : public QObject {
   ListPage currentPage() const { return page_; }
   bool sorted() const { return sorted_; }
 
-  // The row of the station last started from each list; -1 before the first. Refilling a list
-  // leaves it as it is.
-  int lastStarted(ListPage page) const { return lists_[Index(page)].lastStarted; }
-  void setLastStarted(ListPage page, int row) { lists_[Index(page)].lastStarted = row; }
+  // The station last started from each list, by its category and row; none (row -1) before the
+  // first. Refilling a list leaves it as it is.
+  struct Started {
+    QString category;
+    int row = -1;
+  };
+  const Started& lastStarted(ListPage page) const { return lists_[Index(page)].lastStarted; }
+  // Marks the selected station as the one last started from its list.
+  void MarkStarted(ListPage page);
+  // Whether the selected station is the one last started from its list.
+  bool IsLastStarted(ListPage page) const;
 
   // The name of the station or file playing, as the now-playing line shows it.
   const QString& nowPlaying() const { return nowPlaying_; }
@@ -83,7 +90,7 @@ class StationSelection : public QObject {
     int categoryRow = -1;
     QStringList stations;
     int stationRow = -1;
-    int lastStarted = -1;
+    Started lastStarted;
   };
   static int Index(ListPage page) { return static_cast<int>(page); }
   void SetCategories(ListPage page, QStringList names);

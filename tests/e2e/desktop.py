@@ -1,12 +1,14 @@
 """A throwaway X desktop for end-to-end tests: Xvfb, the trayer tray host, and the program run
 from a copy of its runnable tree. Every process started here is ended here, by its PID."""
 
+import json
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
+import urllib.request
 
 import Xlib.error
 from Xlib import X, display as xdisplay, protocol
@@ -215,6 +217,14 @@ class LoopbackStreams:
 
     def url(self, path):
         return f"http://127.0.0.1:{self.port}{path}"
+
+    def control(self, path, action):
+        """Makes later requests for `path` behave as `action` says (see loopback_server.py)."""
+        request = urllib.request.Request(self.url("/_control"), method="POST",
+                                         data=json.dumps({"path": path, "action": action}).encode(),
+                                         headers={"Content-Type": "application/json"})
+        with urllib.request.urlopen(request, timeout=5) as answer:
+            answer.read()
 
 
 def dist_dir():

@@ -1,5 +1,5 @@
-"""The real program under Xvfb with a tray host: while a loopback station plays, open the
-settings window from the menu, switch looping on and apply (the engine is given the looping play
+"""The real program under Xvfb with a tray host: while a loopback station plays, closing hides
+both windows to the tray and the icon brings them back; then open the settings window from the menu, switch looping on and apply (the engine is given the looping play
 count at once), then switch the tray icon off and apply (the icon leaves the tray host and closing
 now ends the program)."""
 
@@ -50,6 +50,16 @@ class SettingsEndToEnd(unittest.TestCase):
                                 "--delay", "80", "1")
                 self.assertTrue(wait_until(lambda: program.traced("status", " 正在播放  测试电台"), 30),
                                 program.trace())
+
+                # With the icon in the tray, closing hides both windows and playing goes on.
+                desktop.close_window(main)
+                self.assertTrue(wait_until(lambda: not desktop.windows_named("Quenvox", visible_only=True), 10))
+                self.assertFalse(desktop.windows_named("播放列表...", visible_only=True))
+                self.assertIsNone(program.proc.poll())
+                icon = desktop.tray_icon("quenvox")
+                desktop.xdotool("mousemove", "--window", icon.id, 5, 5, "click", "1")
+                self.assertTrue(wait_until(lambda: desktop.windows_named("Quenvox", visible_only=True), 10))
+                time.sleep(0.5)
 
                 desktop.xdotool("mousemove", "--window", main.id, 150, 100, "click", "3")
                 time.sleep(0.5)

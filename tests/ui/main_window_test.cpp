@@ -109,49 +109,47 @@ TEST_F(MainWindowTest, SimpleModeAndAlwaysOnTopToggleAndPersist) {
   EXPECT_EQ(config().ReadText(keys::kOntop), QStringLiteral("0"));
 }
 
-TEST_F(MainWindowTest, CloseHidesOrEndsAsTheSettingSays) {
-  WriteConfig(QStringLiteral("[main]\nhide=0\nleft=40\ntop=30"));
+// Without a tray host (as here) hidden windows could not be reached again: closing ends the
+// program whatever main/hide says; with one, hide=0 hides both windows (the end-to-end tests).
+TEST_F(MainWindowTest, CloseEndsAsTheSettingSaysAndSavesThePosition) {
+  for (const char16_t* hide : {u"0", u"1", u"2"}) {
+    SCOPED_TRACE(QString::fromUtf16(hide).toStdString());
+    WriteConfig(QStringLiteral("[main]\nico=1\nhide=") + QString::fromUtf16(hide));
+    MainWindow& w = Start();
+    QSignalSpy exit(&w, &MainWindow::exitRequested);
+    w.show();
+    w.move(77, 66);
+    w.close();
+    EXPECT_EQ(exit.count(), 1);
+    EXPECT_EQ(engine().calls.back(), QStringLiteral("close"));
+    EXPECT_EQ(config().ReadText(keys::kLeft), QStringLiteral("77"));
+    EXPECT_EQ(config().ReadText(keys::kTop), QStringLiteral("66"));
+    Stop();
+  }
+}
+
+TEST_F(MainWindowTest, TrayClicksHideAndShowBothWindows) {
   MainWindow& w = Start();
   w.show();
   lists().show();
-  EXPECT_FALSE(w.close());
+  w.OnTrayAction(TrayIcon::kToggleWindows);
   EXPECT_TRUE(w.isHidden());
   EXPECT_TRUE(lists().isHidden());
-  // The tray brings both back, and hides them again.
   w.OnTrayAction(TrayIcon::kToggleWindows);
   EXPECT_TRUE(w.isVisible());
   EXPECT_TRUE(lists().isVisible());
-  w.OnTrayAction(TrayIcon::kToggleWindows);
-  EXPECT_TRUE(w.isHidden());
   w.OnTrayAction(7);
-  EXPECT_TRUE(w.isHidden());
-  EXPECT_EQ(config().ReadText(keys::kLeft), QStringLiteral("40"));
-
-  for (const char16_t* hide : {u"1", u"2"}) {
-    SCOPED_TRACE(QString::fromUtf16(hide).toStdString());
-    if (!program().mainWindowOrNull()) Start();
-    config().WriteText(keys::kHide, hide);
-    window().show();
-    window().move(77, 66);
-    window().close();
-    QTest::qWait(0);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(program().mainWindowOrNull(), nullptr);
-    EXPECT_EQ(config().ReadText(keys::kLeft), QStringLiteral("77"));
-    EXPECT_EQ(config().ReadText(keys::kTop), QStringLiteral("66"));
-  }
+  EXPECT_TRUE(w.isVisible());
 }
 
 TEST_F(MainWindowTest, ExitStopsTheEngineAndSavesThePosition) {
   MainWindow& w = Start();
   w.move(12, 34);
-  ScriptedEngine* e = &engine();
-  QSignalSpy destroyed(&w, &QObject::destroyed);
+  QSignalSpy exit(&w, &MainWindow::exitRequested);
   MenuItem(w, QStringLiteral("&X.退出")).trigger();
-  EXPECT_GE(std::count(e->calls.begin(), e->calls.end(), QStringLiteral("stop")), 1);
-  EXPECT_EQ(e->calls.back(), QStringLiteral("close"));
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(destroyed.count(), 1);
+  EXPECT_GE(std::count(engine().calls.begin(), engine().calls.end(), QStringLiteral("stop")), 1);
+  EXPECT_EQ(engine().calls.back(), QStringLiteral("close"));
+  EXPECT_EQ(exit.count(), 1);
   EXPECT_EQ(config().ReadText(keys::kLeft), QStringLiteral("12"));
   EXPECT_EQ(config().ReadText(keys::kTop), QStringLiteral("34"));
 }

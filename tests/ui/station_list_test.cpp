@@ -94,7 +94,7 @@ TEST_F(StationListTest, SingleClickPlaysOnlyWhenSwitchedOn) {
   // A double click on a station not yet selected starts it, then stops it.
   DoubleClickRow(list(u"列表框电台项目"), 0);
   EXPECT_EQ(engine().URL(), QString());
-  EXPECT_EQ(program().selection().lastStarted(ListPage::Radio), 0);
+  EXPECT_EQ(program().selection().lastStarted(ListPage::Radio).row, 0);
 }
 
 TEST_F(StationListTest, TransportButtonsMoveThroughTheStationsShown) {

@@ -1,10 +1,13 @@
 #include <QDir>
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "fixtures/loopback_server.h"
 #include "online/vendor_server.h"
 #include "stations/list_update.h"
+#include "stations/station_list.h"
 #include "support/playback_rig.h"
 
 namespace quenvox::test {
@@ -53,6 +56,12 @@ class ListUpdateTest : public PlaybackRig {
     for (const PromptRecord& r : prompts_.records) texts << r.title + u'|' + r.text;
     return texts;
   }
+  // Runs an update to its end (downloads are bounded by their timeout).
+  void Update() {
+    QSignalSpy finished(&updater_, &ListUpdater::finished);
+    updater_.UpdateStationLists();
+    ASSERT_TRUE(finished.wait(30000));
+  }
   QStringList Requests() {
     QStringList paths;
     for (const QJsonValue& v : server_->getJson(QStringLiteral("/_requests")).array()) {
@@ -63,92 +72,118 @@ class ListUpdateTest : public PlaybackRig {
 
   static inline std::unique_ptr<QTemporaryDir> root_;
   static inline std::unique_ptr<LoopbackServer> server_;
+  ListUpdater updater_{selection_};
 };
 
 const QString kDone = QStringLiteral("更新成功|更新完成！");
 const QString kNoServer =
     QStringLiteral("失败|更新错误！连接服务器失败\r\n请检查您的网络连接状态！");
+const QString kRadioNew = QStringLiteral("电台列表：已更新");
+const QString kTvNew = QStringLiteral("电视列表：已更新");
+const QString kRadioNoList = QStringLiteral("电台列表：未更新，服务器没有提供有效的列表");
+const QString kTvNoList = QStringLiteral("电视列表：未更新，服务器没有提供有效的列表");
 
-TEST_F(ListUpdateTest, BothListsUsableReplacesBothAndRefills) {
-  EXPECT_EQ(selection_.categories(ListPage::Radio), QStringList{"旧"});
-  UpdateStationLists(selection_);
-  EXPECT_EQ(Read(QStringLiteral("data/radio.ini")), kNewRadio);
-  EXPECT_EQ(Read(QStringLiteral("data/tv.ini")), kNewTv);
-  EXPECT_EQ(Messages(), QStringList{kDone});
-  EXPECT_EQ(prompts_.records[0].icon, PromptIcon::Information);
-  EXPECT_EQ(selection_.categories(ListPage::Radio), (QStringList{"新闻", "音乐"}));
-  EXPECT_EQ(selection_.categoryRow(ListPage::Radio), 0);
-  EXPECT_EQ(selection_.stations(ListPage::Radio), QStringList{"新台"});
-  EXPECT_EQ(selection_.categories(ListPage::Tv), QStringList{"体育"});
-  EXPECT_EQ(selection_.categoryRow(ListPage::Tv), -1);
+QString Report(const QString& radio, const QString& tv) {
+  return QStringLiteral("更新结果|") + radio + QStringLiteral("\r\n") + tv;
 }
 
-TEST_F(ListUpdateTest, UnusableRadioListIsLeftAloneAndTheUpdateGoesOn) {
-  const QString actions[] = {QStringLiteral("404"), QStringLiteral("bytes:00414243"),
-                             QStringLiteral("body:"),
-                             QStringLiteral("body:<html>") + QString::fromLatin1(kHtmlErrorMarker)};
-  for (const QString& action : actions) {
-    SCOPED_TRACE(action.toStdString());
+// What the server answers for each list → what the user reads and which files change. Only a
+// station list replaces a file; anything else leaves it byte-identical.
+TEST_F(ListUpdateTest, OnlyStationListsReplaceTheFilesAndTheMessageSaysWhatHappened) {
+  const QString captivePortal = QStringLiteral("body:<html><body>请登录 Wi-Fi</body></html>");
+  const QString marked =
+      QStringLiteral("body:<html>") + QString::fromLatin1(kHtmlErrorMarker) + QStringLiteral("\">");
+  const QString utf8List = QStringLiteral("body:[新闻]\r\n新台=http://new/1\r\n");
+  const QString noNetworkAddress = QStringLiteral("body:[a]\r\nb=file:///etc/passwd\r\n");
+  const QString binary = QStringLiteral("bytes:89504e470d0a1a0a0000000d49484452");
+  const QString listWithZero = QStringLiteral("bytes:5b615d0d0a623d687474703a2f2f782f00");
+  struct Case {
+    QString radio, tv;  // server actions; empty: the served file
+    QString message;
+    bool radioReplaced, tvReplaced;
+  };
+  const Case cases[] = {
+      {{}, {}, kDone, true, true},
+      {QStringLiteral("404"), {}, Report(kRadioNoList, kTvNew), false, true},
+      {{}, QStringLiteral("404"), Report(kRadioNew, kTvNoList), true, false},
+      {captivePortal, captivePortal, kNoServer, false, false},
+      {binary, utf8List, kNoServer, false, false},
+      {marked, QStringLiteral("body:"), kNoServer, false, false},
+      {noNetworkAddress, listWithZero, kNoServer, false, false},
+      {QStringLiteral("close"), QStringLiteral("html"), kNoServer, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.radio + u'/' + c.tv).toStdString());
     prompts_.records.clear();
+    ASSERT_TRUE(server_->reset());
+    WriteBytes(path(QStringLiteral("data/radio.ini")), kOldRadio);
     WriteBytes(path(QStringLiteral("data/tv.ini")), kOldTv);
-    ASSERT_TRUE(server_->control(QStringLiteral("/ombrel/radio.ini"), action));
-    UpdateStationLists(selection_);
-    EXPECT_EQ(Read(QStringLiteral("data/radio.ini")), kOldRadio);
-    EXPECT_EQ(Read(QStringLiteral("data/tv.ini")), kNewTv);
-    EXPECT_EQ(Messages(), QStringList{kDone});
+    selection_.Refill();
+    for (const auto& [list, action] :
+         {std::pair{u"/ombrel/radio.ini", c.radio}, std::pair{u"/ombrel/tv.ini", c.tv}}) {
+      if (!action.isEmpty()) {
+        ASSERT_TRUE(server_->control(QString::fromUtf16(list), action));
+      }
+    }
+    Update();
+    EXPECT_EQ(Messages(), QStringList{c.message});
+    EXPECT_EQ(Read(QStringLiteral("data/radio.ini")), c.radioReplaced ? kNewRadio : kOldRadio);
+    EXPECT_EQ(Read(QStringLiteral("data/tv.ini")), c.tvReplaced ? kNewTv : kOldTv);
+    // The lists show the files as they are now.
+    EXPECT_EQ(selection_.categories(ListPage::Radio).value(0),
+              c.radioReplaced ? QStringLiteral("新闻") : QStringLiteral("旧"));
+    EXPECT_EQ(selection_.categories(ListPage::Tv).value(0),
+              c.tvReplaced ? QStringLiteral("体育") : QStringLiteral("旧电视"));
   }
+  EXPECT_EQ(prompts_.records.back().icon, PromptIcon::Error);
 }
 
-TEST_F(ListUpdateTest, MissingRadioListEndsTheUpdateSilently) {
+TEST_F(ListUpdateTest, AMissingListIsNamedAndTheOtherIsStillUpdated) {
   QFile::remove(path(QStringLiteral("data/radio.ini")));
-  UpdateStationLists(selection_);
+  Update();
+  EXPECT_EQ(Messages(),
+            QStringList{Report(QStringLiteral("电台列表：未更新，本地列表文件不存在，请先重置列表"),
+                               kTvNew)});
   EXPECT_EQ(Read(QStringLiteral("data/radio.ini")), QByteArray("<missing>"));
-  EXPECT_EQ(Read(QStringLiteral("data/tv.ini")), kOldTv);
-  EXPECT_TRUE(Messages().isEmpty());
-  EXPECT_FALSE(Requests().contains(QStringLiteral("/ombrel/tv.ini")));
+  EXPECT_EQ(Read(QStringLiteral("data/tv.ini")), kNewTv);
+  EXPECT_EQ(prompts_.records[0].icon, PromptIcon::Warning);
 }
 
-TEST_F(ListUpdateTest, UnusableTelevisionListReportsTheConnection) {
-  const QString actions[] = {
-      QStringLiteral("body:") + QString::fromLatin1(kHtmlErrorMarker) + QStringLiteral("\">"),
-      QStringLiteral("bytes:0000"), QStringLiteral("close"), QStringLiteral("404")};
-  for (const QString& action : actions) {
-    SCOPED_TRACE(action.toStdString());
-    prompts_.records.clear();
-    ASSERT_TRUE(server_->control(QStringLiteral("/ombrel/tv.ini"), action));
-    UpdateStationLists(selection_);
-    EXPECT_EQ(Read(QStringLiteral("data/tv.ini")), kOldTv);
-    EXPECT_EQ(Messages(), QStringList{kNoServer});
-    EXPECT_EQ(prompts_.records[0].icon, PromptIcon::Error);
-    EXPECT_EQ(selection_.categories(ListPage::Tv), QStringList{"旧电视"});  // not refilled
-  }
-}
-
-TEST_F(ListUpdateTest, MissingTelevisionListFails) {
-  QFile::remove(path(QStringLiteral("data/tv.ini")));
-  UpdateStationLists(selection_);
-  EXPECT_EQ(Messages(), QStringList{QStringLiteral("失败|失败")});
-  EXPECT_EQ(Read(QStringLiteral("data/tv.ini")), QByteArray("<missing>"));
-}
-
-TEST_F(ListUpdateTest, ServerDownOrHangingEndsWithTheMessage) {
-  config().WriteText(keys::kServer,
-                     QStringLiteral("http://127.0.0.1:%1").arg(LoopbackServer::closedPort()));
-  UpdateStationLists(selection_);
-  EXPECT_EQ(Messages(), QStringList{kNoServer});
-
-  prompts_.records.clear();
-  config().WriteText(keys::kServer, server_->url(QString()));
-  ASSERT_TRUE(server_->control(QStringLiteral("/ombrel/radio.ini"), QStringLiteral("404")));
+// While the server does not answer, the update waits in the background: the call returns at once,
+// the program's events go on, a second update starts nothing, and the update ends by itself.
+TEST_F(ListUpdateTest, AHangingServerBlocksNothing) {
   ASSERT_TRUE(server_->control(QStringLiteral("/ombrel/tv.ini"), QStringLiteral("hang")));
-  UpdateStationLists(selection_);  // bounded by the download's timeout
-  EXPECT_EQ(Messages(), QStringList{kNoServer});
+  QSignalSpy finished(&updater_, &ListUpdater::finished);
+  updater_.UpdateStationLists();
+  EXPECT_TRUE(updater_.running());
+  bool ticked = false;
+  QTimer::singleShot(100, [&ticked] { ticked = true; });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ticked; }, 5000));
+  EXPECT_TRUE(updater_.running());
+  updater_.UpdateStationLists();
+  updater_.ResetStationLists();
+  EXPECT_TRUE(prompts_.records.empty());
+  ASSERT_TRUE(finished.wait(30000));
+  EXPECT_EQ(Requests().count(QStringLiteral("/ombrel/tv.ini")), 1);
+  EXPECT_EQ(Messages(), QStringList{Report(kRadioNew, kTvNoList)});
   EXPECT_EQ(Read(QStringLiteral("data/tv.ini")), kOldTv);
 }
 
-TEST_F(ListUpdateTest, ResetAsksAndWritesTheBuiltInLists) {
+// The program ends while a download waits: nothing is written and nothing is shown.
+TEST_F(ListUpdateTest, EndingDuringADownloadLeavesTheFiles) {
+  ASSERT_TRUE(server_->control(QStringLiteral("/ombrel/radio.ini"), QStringLiteral("delay:1")));
+  auto updater = std::make_unique<ListUpdater>(selection_);
+  updater->UpdateStationLists();
+  updater.reset();
+  QTest::qWait(1500);
+  EXPECT_TRUE(prompts_.records.empty());
+  EXPECT_EQ(Read(QStringLiteral("data/radio.ini")), kOldRadio);
+  EXPECT_EQ(Read(QStringLiteral("data/tv.ini")), kOldTv);
+}
+
+TEST_F(ListUpdateTest, ResetAsksAndWritesTheBuiltInListsMissingOnesToo) {
   prompts_.answers.push_back(PromptAnswer::No);
-  ResetStationLists(selection_);
+  updater_.ResetStationLists();
   EXPECT_EQ(Read(QStringLiteral("data/radio.ini")), kOldRadio);
   ASSERT_EQ(prompts_.records.size(), 1u);
   EXPECT_EQ(prompts_.records[0].buttons, PromptButtons::YesNo);
@@ -158,23 +193,58 @@ TEST_F(ListUpdateTest, ResetAsksAndWritesTheBuiltInLists) {
   QFile builtInRadio(QStringLiteral(":/defaults/radio.ini"));
   QFile builtInTv(QStringLiteral(":/defaults/tv.ini"));
   ASSERT_TRUE(builtInRadio.open(QIODevice::ReadOnly) && builtInTv.open(QIODevice::ReadOnly));
-  QFile::remove(path(QStringLiteral("data/radio.ini")));  // the radio list may be missing
-  prompts_.records.clear();
-  prompts_.answers.push_back(PromptAnswer::Yes);
-  ResetStationLists(selection_);
-  EXPECT_EQ(Read(QStringLiteral("data/radio.ini")), builtInRadio.readAll());
-  EXPECT_EQ(Read(QStringLiteral("data/tv.ini")), builtInTv.readAll());
-  EXPECT_EQ(Messages().last(), QStringLiteral("成功|重置成功！列表已恢复至默认状态！"));
-  EXPECT_FALSE(selection_.categories(ListPage::Radio).isEmpty());
+  const QByteArray radio = builtInRadio.readAll();
+  const QByteArray tv = builtInTv.readAll();
+  // Either list, or the whole data folder, may be missing: a reset brings them back.
+  for (const char* missing : {"data/radio.ini", "data/tv.ini", "data"}) {
+    SCOPED_TRACE(missing);
+    QDir(path(QString::fromLatin1(missing))).removeRecursively();
+    QFile::remove(path(QString::fromLatin1(missing)));
+    prompts_.records.clear();
+    prompts_.answers.push_back(PromptAnswer::Yes);
+    updater_.ResetStationLists();
+    EXPECT_EQ(Read(QStringLiteral("data/radio.ini")), radio);
+    EXPECT_EQ(Read(QStringLiteral("data/tv.ini")), tv);
+    EXPECT_EQ(Messages().last(), QStringLiteral("成功|重置成功！列表已恢复至默认状态！"));
+    EXPECT_FALSE(selection_.categories(ListPage::Radio).isEmpty());
+  }
 }
 
-TEST_F(ListUpdateTest, ResetWithoutTheTelevisionListFails) {
-  QFile::remove(path(QStringLiteral("data/tv.ini")));
-  prompts_.answers.push_back(PromptAnswer::Yes);
-  ResetStationLists(selection_);
-  EXPECT_EQ(Messages().last(), QStringLiteral("错误|重置列表失败！"));
-  EXPECT_EQ(Read(QStringLiteral("data/radio.ini")), kOldRadio);
-  EXPECT_EQ(Read(QStringLiteral("data/tv.ini")), QByteArray("<missing>"));
+TEST(ReportUpdateTest, SaysWhatHappenedToEachList) {
+  EXPECT_EQ(ReportUpdate(ListOutcome::Replaced, ListOutcome::Replaced).text,
+            QStringLiteral("更新完成！"));
+  EXPECT_TRUE(ReportUpdate(ListOutcome::NoList, ListOutcome::NoList).error);
+  const UpdateReport partial = ReportUpdate(ListOutcome::WriteFailed, ListOutcome::Missing);
+  EXPECT_EQ(partial.text, QStringLiteral("电台列表：未更新，无法写入列表文件\r\n"
+                                         "电视列表：未更新，本地列表文件不存在，请先重置列表"));
+  EXPECT_FALSE(partial.error || partial.success);
+}
+
+TEST(StationListGateTest, OnlyStationListsPass) {
+  const std::pair<QByteArray, bool> cases[] = {
+      {EncodeGbk(u"[新闻]\r\n中国之声=http://r/1\r\n"), true},
+      {"[a]\nb=mms://x/y", true},
+      {"\xEF\xBB\xBF[a]\r\nb=https://x/y", true},  // UTF-8 with its mark
+      {"[a]\r\n[b]\r\n", false},                   // no station
+      {"b=http://x/y\r\n[a]\r\n", false},          // no station in a category
+      {"[a]\r\nb=javascript:alert(1)", false},     // no network address
+      {QByteArray("[a]\r\nb=http://x/\0", 17), false},
+      {"[a]\r\nb=http://x/\xFF\xFF", false},                          // not GBK
+      {QString::fromUtf8("[新闻]\r\n台=http://x/").toUtf8(), false},  // UTF-8 without the mark
+      {"<html><body>[a] b=http://x</body></html>", false},
+      {{}, false},
+  };
+  for (const auto& [bytes, isList] : cases) {
+    EXPECT_EQ(IsStationList(bytes), isList) << bytes.toStdString();
+  }
+  // The lists we ship, build in and serve pass.
+  for (const char* name : {"dist/data/radio.ini", "dist/data/tv.ini", "server/ombrel/radio.ini",
+                           "server/ombrel/tv.ini", ":/defaults/radio.ini", ":/defaults/tv.ini"}) {
+    QFile file(name[0] == ':' ? QString::fromLatin1(name)
+                              : QStringLiteral(QUENVOX_SOURCE_DIR "/") + QLatin1String(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    EXPECT_TRUE(IsStationList(file.readAll())) << name;
+  }
 }
 
 TEST(UsableDownloadTest, EmptyZeroFirstAndMarkedPagesAreNotUsable) {

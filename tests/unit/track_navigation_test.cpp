@@ -30,8 +30,8 @@ TEST_F(StationsTest, FillingStartsOnTheFirstRadioCategory) {
   EXPECT_EQ(selection_.categories(ListPage::Tv), (QStringList{"新闻", "体育"}));
   EXPECT_EQ(selection_.categoryRow(ListPage::Tv), -1);
   EXPECT_TRUE(selection_.stations(ListPage::Tv).isEmpty());
-  EXPECT_EQ(selection_.lastStarted(ListPage::Radio), -1);
-  EXPECT_EQ(selection_.lastStarted(ListPage::Tv), -1);
+  EXPECT_EQ(selection_.lastStarted(ListPage::Radio).row, -1);
+  EXPECT_EQ(selection_.lastStarted(ListPage::Tv).row, -1);
 }
 
 TEST_F(StationsTest, ThePageShownFirstSelectsItsFirstCategoryThenKeepsItsSelection) {
@@ -64,7 +64,7 @@ TEST_F(StationsTest, PlayingAStationAndTheSameStationAgainStops) {
   EXPECT_EQ(engine_.URL(), QStringLiteral("http://r/3"));
   EXPECT_EQ(config().ReadText(keys::kNotelist, u"1"), QStringLiteral("http://r/3"));
   EXPECT_EQ(selection_.nowPlaying(), QStringLiteral("乕乚台"));
-  EXPECT_EQ(selection_.lastStarted(ListPage::Radio), 2);
+  EXPECT_EQ(selection_.lastStarted(ListPage::Radio).row, 2);
   EXPECT_EQ(tips.takeLast().at(0).toString(), QStringLiteral("Quenvox\r\n正在播放 - 乕乚台"));
 
   engine_.calls.clear();
@@ -76,8 +76,8 @@ TEST_F(StationsTest, PlayingAStationAndTheSameStationAgainStops) {
   Play(ListPage::Tv, 1);
   EXPECT_EQ(engine_.URL(), QStringLiteral("http://t/2"));
   EXPECT_EQ(tips.takeLast().at(0).toString(), QStringLiteral("Quenvox\r\n正在播放:DW"));
-  EXPECT_EQ(selection_.lastStarted(ListPage::Tv), 1);
-  EXPECT_EQ(selection_.lastStarted(ListPage::Radio), 2);
+  EXPECT_EQ(selection_.lastStarted(ListPage::Tv).row, 1);
+  EXPECT_EQ(selection_.lastStarted(ListPage::Radio).row, 2);
 }
 
 TEST_F(StationsTest, SelectingPlaysOnlyWithSingleClickPlayOn) {
@@ -97,7 +97,7 @@ TEST_F(StationsTest, NextAndPreviousStopAtTheEnds) {
   navigator_.NextStation();
   EXPECT_EQ(selection_.stationRow(ListPage::Radio), 2);
   EXPECT_EQ(engine_.URL(), QStringLiteral("http://r/3"));
-  EXPECT_EQ(selection_.lastStarted(ListPage::Radio), 2);
+  EXPECT_EQ(selection_.lastStarted(ListPage::Radio).row, 2);
   engine_.calls.clear();
   navigator_.NextStation();  // at the end
   EXPECT_TRUE(engine_.calls.empty());
@@ -116,12 +116,12 @@ TEST_F(StationsTest, NextMovesInTheListOfThePageInView) {
   Play(ListPage::Tv, 0);
   navigator_.NextStation();
   EXPECT_EQ(engine_.URL(), QStringLiteral("http://t/2"));
-  EXPECT_EQ(selection_.lastStarted(ListPage::Tv), 1);
+  EXPECT_EQ(selection_.lastStarted(ListPage::Tv).row, 1);
 }
 
 TEST_F(StationsTest, RandomPlaysAStationOfTheListOrNothing) {
   for (int i = 0; i < 20; ++i) {
-    const int marker = selection_.lastStarted(ListPage::Radio);
+    const StationSelection::Started marker = selection_.lastStarted(ListPage::Radio);
     navigator_.RandomStation();
     if (selection_.stations(ListPage::Radio).isEmpty()) {  // the empty category: nothing plays
       EXPECT_EQ(engine_.URL(), QString());
@@ -129,8 +129,9 @@ TEST_F(StationsTest, RandomPlaysAStationOfTheListOrNothing) {
     }
     const int row = selection_.stationRow(ListPage::Radio);
     ASSERT_GE(row, 0);
-    EXPECT_EQ(selection_.lastStarted(ListPage::Radio), row);
-    if (row == marker) {  // the station counted as playing: stopped, nothing started
+    EXPECT_EQ(selection_.lastStarted(ListPage::Radio).row, row);
+    if (row == marker.row && selection_.categoryName(ListPage::Radio) == marker.category) {
+      // the station playing: stopped, nothing started
       EXPECT_EQ(engine_.URL(), QString());
     } else {
       EXPECT_EQ(selection_.nowPlaying(), selection_.stationName(ListPage::Radio));
@@ -147,12 +148,16 @@ TEST_F(StationsTest, RefillKeepsTheMarkers) {
   Play(ListPage::Radio, 1);
   selection_.SwitchListPage(ListPage::Tv);
   selection_.Refill();
-  EXPECT_EQ(selection_.lastStarted(ListPage::Radio), 1);
+  EXPECT_EQ(selection_.lastStarted(ListPage::Radio).row, 1);
   EXPECT_EQ(selection_.categoryRow(ListPage::Tv), -1);
   EXPECT_TRUE(selection_.stations(ListPage::Tv).isEmpty());
-  // The marker holds a position: the same row in another category counts as playing.
-  engine_.calls.clear();
+  // The same row in another category is another station: it starts.
   selection_.SelectCategory(ListPage::Radio, 1);
+  Play(ListPage::Radio, 1);
+  EXPECT_EQ(engine_.URL(), QStringLiteral("http://r/5"));
+  // The station playing, chosen again after the refill, stops.
+  selection_.SelectCategory(ListPage::Radio, 1);
+  engine_.calls.clear();
   Play(ListPage::Radio, 1);
   EXPECT_EQ(engine_.calls, (std::vector<QString>{"stop", "close"}));
 }

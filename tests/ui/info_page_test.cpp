@@ -38,6 +38,23 @@ TEST_F(MainWindowTest, InformationPagesShowOverTheVideoArea) {
       [&] { return !page.toPlainText().contains(QStringLiteral("推荐电台")); }, 10000));
   control<QToolButton>(QStringLiteral("GIF动画按钮_正在播放")).click();
   EXPECT_TRUE(page.isHidden());
+
+  // A page asked for earlier that answers later does not replace the one asked for last.
+  ASSERT_TRUE(server.control(QStringLiteral("/ombrel/2.htm"), QStringLiteral("delay:1")));
+  control<QToolButton>(QStringLiteral("GIF动画按钮2")).click();
+  control<QToolButton>(QStringLiteral("GIF动画按钮3")).click();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !page.toPlainText().isEmpty(); }, 10000));
+  QTest::qWait(1500);
+  EXPECT_FALSE(page.toPlainText().contains(QStringLiteral("推荐电台")));
+
+  // A page of megabytes is not laid out: the notice shows instead.
+  QFile big(root.filePath(QStringLiteral("ombrel/4.htm")));
+  ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+  big.write(QByteArray("<p>") + QByteArray(3 * 1024 * 1024, 'x'));
+  big.close();
+  control<QToolButton>(QStringLiteral("GIF动画按钮4")).click();
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return page.toPlainText().contains(QStringLiteral("页面暂时无法打开")); }, 10000));
 }
 
 }  // namespace

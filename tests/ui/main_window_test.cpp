@@ -88,6 +88,16 @@ TEST_F(MainWindowTest, MissingSkinIsReportedOnceAndAValidOneApplies) {
   window().show();
   window().resize(376, 246);
   EXPECT_EQ(control(QStringLiteral("播放器")).geometry(), QRect(0, 24, 376, 128));
+  // A file above 1 MiB is no skin: the message, and the skin stays.
+  QFile big(path(QStringLiteral("skin/big.she")));
+  ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+  big.write(QByteArray(2 * 1024 * 1024, ' ') + "QLabel { color: #654321; }");
+  big.close();
+  qApp->setStyleSheet(QStringLiteral("QLabel { color: #123456; }"));
+  window().ApplySkin(big.fileName());
+  EXPECT_EQ(prompts_.records.size(), 2u);
+  EXPECT_EQ(prompts_.records.back().text, QStringLiteral("皮肤未找到!"));
+  EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("#123456")));
   qApp->setStyleSheet(QString());
 }
 

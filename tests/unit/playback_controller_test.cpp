@@ -63,6 +63,21 @@ TEST_F(PlaybackControllerTest, BareNameStartsNothing) {
   EXPECT_FALSE(played());
 }
 
+// Addresses no station has: shown as links that cannot be opened, never given to the engine.
+TEST_F(PlaybackControllerTest, ScriptAndDataAddressesAndOverlongOnesAreRefused) {
+  const QString addresses[] = {QStringLiteral("javascript:alert(1)"),
+                               QStringLiteral("data:audio/mpeg;base64,AAAA"),
+                               QStringLiteral("http://radio/") + QString(9000, u'a')};
+  for (const QString& address : addresses) {
+    SCOPED_TRACE(address.left(30).toStdString());
+    engine_.calls.clear();
+    playback_.OpenMedia(address);
+    EXPECT_EQ(status_.statusLine(), QStringLiteral(" 链接无效..."));
+    EXPECT_TRUE(engine_.calls.empty());
+    EXPECT_EQ(history(1), QString());
+  }
+}
+
 TEST_F(PlaybackControllerTest, OpenDialogGetsFilterAndFolderAndItsChoicePlays) {
   config().WriteText(keys::kOpenlist, dir_.path());
   playback_.OpenMedia(QString());  // cancelled

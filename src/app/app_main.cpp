@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QTimer>
 #include <clocale>
 #include <cstdlib>
 
@@ -57,6 +58,7 @@ int AppMain(int argc, char** argv) {
     // Logging out ends the program as the Exit item does, with its position saved.
     OnQuitRequest(window, [window] { window->Exit(); });
     window->show();
+    QTimer::singleShot(0, window, [&program] { program.StartDesktopServices(); });
     QApplication::exec();
   }
   AppShutdown();

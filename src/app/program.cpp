@@ -32,6 +32,7 @@ Program::Program(const EngineFactory& makeEngine) {
 
 // The windows go first: nothing they still hold reaches the controllers or the engine.
 Program::~Program() {
+  mpris_.reset();
   delete mainWindow_.data();
   engine_->setEvents({});
 }
@@ -59,6 +60,8 @@ void Program::ConnectPlayback() {
   QObject::connect(w, &MainWindow::balanceChanged, p, &PlaybackController::SetBalancePosition);
   QObject::connect(w, &MainWindow::muteToggled, p, &PlaybackController::ToggleMute);
   QObject::connect(w, &MainWindow::seekRequested, p, &PlaybackController::SeekFromClick);
+  QObject::connect(w, &MainWindow::seekToRequested, p, &PlaybackController::SeekTo);
+  QObject::connect(w, &MainWindow::seekByRequested, p, &PlaybackController::SeekBy);
   QObject::connect(w, &MainWindow::fullScreenToggleRequested, p,
                    &PlaybackController::ToggleFullScreen);
   QObject::connect(w, &MainWindow::fullScreenRequested, p, &PlaybackController::EnterFullScreen);
@@ -79,6 +82,7 @@ void Program::ConnectPlayback() {
   QObject::connect(s, &PlayerStatus::progressEnabledChanged, w, &MainWindow::EnableProgress);
   QObject::connect(s, &PlayerStatus::playSymbolChanged, w, &MainWindow::ShowPlaySymbol);
   QObject::connect(s, &PlayerStatus::trayTipChanged, w, &MainWindow::ShowTrayIcon);
+  QObject::connect(s, &PlayerStatus::nowPlayingChanged, w, &MainWindow::ShowNowPlaying);
   QObject::connect(n, &TrackNavigator::trayTipChanged, w, &MainWindow::ShowTrayIcon);
 }
 
@@ -103,6 +107,12 @@ void Program::ShowSettingsWindow() {
   settings_->show();
   settings_->raise();
   settings_->activateWindow();
+}
+
+void Program::StartDesktopServices() {
+  mpris_ =
+      std::make_unique<MprisService>(*mainWindow_, *playback_, *status_, *navigator_, *selection_);
+  mpris_->Register();  // a session without a bus is no error
 }
 
 void Program::StartUp() {

@@ -10,6 +10,7 @@
 #include "playback/track_navigation.h"
 #include "settings/settings_window.h"
 #include "shell/main_window.h"
+#include "shell/mpris.h"
 #include "shell/station_list_window.h"
 #include "stations/list_update.h"
 #include "stations/station_selection.h"
@@ -47,6 +48,9 @@ class Program {
 
   // Opens the settings window, or brings the open one to the front.
   void ShowSettingsWindow();
+  // The player's place on the desktop's session bus (media keys, player controls). Run once the
+  // windows show: it costs the start nothing.
+  void StartDesktopServices();
 
  private:
   void ConnectPlayback();
@@ -62,6 +66,7 @@ class Program {
   std::unique_ptr<PlaybackController> playback_;
   std::unique_ptr<TrackNavigator> navigator_;
   std::unique_ptr<ListUpdater> listUpdater_;
+  std::unique_ptr<MprisService> mpris_;
 };
 
 }  // namespace quenvox

@@ -79,7 +79,8 @@ class EngineMedia {
  public:
   explicit EngineMedia(MediaEngine* engine) : engine_(engine) {}
   // "Duration": seconds as text, empty for a live stream or before the length is known;
-  // "Title": the stream's current title (ICY) or the file's title; "Name": the station's name.
+  // "Title": the stream's current title (ICY) or the file's title; "StreamTitle": the stream's
+  // current title only, empty when it sends none; "Name": the station's name.
   QString getItemInfo(const QString& attribute) const;
 
  private:

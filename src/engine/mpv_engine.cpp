@@ -700,6 +700,7 @@ QString MpvEngine::getItemInfo(const QString& attribute) const {
   if (attribute.compare(u"Title", Qt::CaseInsensitive) == 0) {
     return icyTitle_.isEmpty() ? mediaTitle_ : icyTitle_;
   }
+  if (attribute.compare(u"StreamTitle", Qt::CaseInsensitive) == 0) return icyTitle_;
   if (attribute.compare(u"Name", Qt::CaseInsensitive) == 0) return icyName_;
   return {};
 }

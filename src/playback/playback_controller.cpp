@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "core/app_paths.h"
 #include "core/text.h"
@@ -170,6 +171,17 @@ void PlaybackController::SeekFromClick(int x, int width) {
   const int target = SeekTargetFromClick(x, width, status_.progressMaximum());
   engine_.controls().setCurrentPosition(target);
   status_.SetProgressValue(target);
+}
+
+void PlaybackController::SeekTo(int seconds) {
+  if (!status_.progressEnabled() || status_.mediaDuration() <= 0) return;
+  const int target = std::clamp(seconds, 0, status_.mediaDuration());
+  engine_.controls().setCurrentPosition(target);
+  status_.SetProgressValue(target);
+}
+
+void PlaybackController::SeekBy(int seconds) {
+  SeekTo(static_cast<int>(TruncToInt(engine_.controls().currentPosition())) + seconds);
 }
 
 void PlaybackController::PlayDroppedFile(const QString& path) {

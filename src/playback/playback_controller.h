@@ -44,6 +44,9 @@ class PlaybackController : public QObject {
   void LeaveFullScreen();
   // A press x pixels into the progress slider, `width` pixels wide.
   void SeekFromClick(int x, int width);
+  // To a second of the item, or by seconds from where it plays; only an item with a length seeks.
+  void SeekTo(int seconds);
+  void SeekBy(int seconds);
   // A dropped file starts as it is: no existence test; the engine refuses what it cannot open.
   void PlayDroppedFile(const QString& path);
   // Stops and drops what plays.

@@ -88,6 +88,7 @@ void PlayerStatus::SetStatus(const QString& text) {
 }
 
 void PlayerStatus::SetStatusLine(const QString& line) {
+  nowPlayingShown_ = false;
   statusLine_ = line;
   Trace(u"status", line);
   Q_EMIT statusLineChanged(line);
@@ -130,6 +131,31 @@ void PlayerStatus::OnOpenStateChange(int state) {
   SetStatus(OpenStateText(state));
 }
 
+void PlayerStatus::RefreshStreamTitle() {
+  const QString title = engine_.currentMedia().getItemInfo(QStringLiteral("StreamTitle"));
+  if (title == streamTitle_) return;
+  streamTitle_ = title;
+  if (nowPlayingShown_) ShowNowPlayingLine();
+  AnnounceNowPlaying(selection_.nowPlaying());
+}
+
+void PlayerStatus::AnnounceNowPlaying(const QString& name) {
+  nowPlayingAnnounced_ = !name.isEmpty() || !streamTitle_.isEmpty();
+  Q_EMIT nowPlayingChanged(name, streamTitle_);
+}
+
+void PlayerStatus::ClearNowPlaying() {
+  streamTitle_.clear();
+  if (nowPlayingAnnounced_) AnnounceNowPlaying(QString());
+}
+
+void PlayerStatus::ShowNowPlayingLine() {
+  QString line = NowPlayingPrefix() + selection_.nowPlaying();
+  if (!streamTitle_.isEmpty()) line += QStringLiteral(" — ") + streamTitle_;
+  SetStatusLine(line);
+  nowPlayingShown_ = true;
+}
+
 void PlayerStatus::OnStatusChange() {
   const int state = engine_.playState();
   switch (state) {
@@ -138,6 +164,7 @@ void PlayerStatus::OnStatusChange() {
       SetTimerInterval(bufferingClock_, 0);
       engine_.controls().stop();
       ShowPlaySymbol(true);
+      ClearNowPlaying();
       break;
     case kPlayPaused:
       SetTimerInterval(realTimeClock_, 0);
@@ -163,23 +190,28 @@ void PlayerStatus::OnStatusChange() {
       SetTimerInterval(realTimeClock_, 0);
       SetTimerInterval(bufferingClock_, 0);
       engine_.controls().stop();
+      ClearNowPlaying();
       break;
     case kPlayTransitioning:
       Q_EMIT timeTextChanged(QString());
       ShowPlaySymbol(true);
+      ClearNowPlaying();
       break;
     case kPlayReady:
       SetProgressRange(kInvalidSliderMaximum);
       SetProgressValue(0);
+      ClearNowPlaying();
       break;
     default:
       break;
   }
   SetStatus(PlayStateText(state));
+  Q_EMIT playStateChanged(state);
 }
 
 void PlayerStatus::RealTimeTick() {
   Q_EMIT timeTextChanged(engine_.controls().currentPositionString());
+  RefreshStreamTitle();
   if (mediaDuration_ > 0) {
     SetProgressValue(static_cast<int>(TruncToInt(engine_.controls().currentPosition())));
   }
@@ -193,15 +225,15 @@ void PlayerStatus::NowPlayingTick() {
   SetTimerInterval(nowPlayingClock_, 0);
   if (engine_.playState() != kPlayPlaying) return;
   const QString url = engine_.URL();
-  if (!UrlNamesLocalFile(url)) {
-    SetStatusLine(NowPlayingPrefix() + selection_.nowPlaying());
-    return;
+  if (UrlNamesLocalFile(url)) {
+    // Only the program starts local files, and it starts them by their path.
+    const QString name = FileNameOf(url);
+    selection_.setNowPlaying(name);
+    Q_EMIT trayTipChanged(NowPlayingTip(u"\r\n正在播放:", name));
   }
-  // Only the program starts local files, and it starts them by their path.
-  const QString name = FileNameOf(url);
-  SetStatusLine(NowPlayingPrefix() + name);
-  selection_.setNowPlaying(name);
-  Q_EMIT trayTipChanged(NowPlayingTip(u"\r\n正在播放:", name));
+  streamTitle_ = engine_.currentMedia().getItemInfo(QStringLiteral("StreamTitle"));
+  ShowNowPlayingLine();
+  AnnounceNowPlaying(selection_.nowPlaying());
 }
 
 }  // namespace quenvox

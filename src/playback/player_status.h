@@ -52,6 +52,8 @@ class PlayerStatus : public QObject {
   void StopRealTimeClock();
 
   const QString& statusLine() const { return statusLine_; }
+  // The title the station sends for what it plays now; empty when it sends none or nothing plays.
+  const QString& streamTitle() const { return streamTitle_; }
   const QTimer& realTimeClock() const { return realTimeClock_; }
   const QTimer& bufferingClock() const { return bufferingClock_; }
   const QTimer& nowPlayingClock() const { return nowPlayingClock_; }
@@ -66,12 +68,23 @@ class PlayerStatus : public QObject {
   void playSymbolChanged(bool play);
   // Line breaks are "\r\n".
   void trayTipChanged(const QString& tip);
+  // What plays: the station's (or file's) name and the title it sends now; both empty when
+  // nothing plays, the title empty when the station sends none.
+  void nowPlayingChanged(const QString& name, const QString& title);
+  // Every play state the engine reports.
+  void playStateChanged(int state);
 
  private:
   // A state's text after one space, or a whole line.
   void SetStatus(const QString& text);
   void SetStatusLine(const QString& line);
   void SetProgressRange(int maximum);
+  // Reads the stream's title; a change shows in the now-playing line.
+  void RefreshStreamTitle();
+  void ClearNowPlaying();
+  void AnnounceNowPlaying(const QString& name);
+  // " 正在播放  " + the name, and the stream's title after it when there is one.
+  void ShowNowPlayingLine();
   void SetProgressEnabled(bool enabled);
 
   MediaEngine& engine_;
@@ -80,6 +93,9 @@ class PlayerStatus : public QObject {
   QTimer bufferingClock_;
   QTimer nowPlayingClock_;
   QString statusLine_;
+  QString streamTitle_;
+  bool nowPlayingShown_ = false;      // the status line is the now-playing line
+  bool nowPlayingAnnounced_ = false;  // nowPlayingChanged last told of something playing
   int mediaDuration_ = 0;
   int progressMaximum_ = 100;
   int progressValue_ = 0;

@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 #include <cmath>
 
@@ -102,20 +103,26 @@ class HandleSlider final : public QSlider {
   QRect drawnHandle_;  // where the last paint put the handle; null before the first paint
 };
 
+// A slider the keyboard can move once it has the focus (a click or Tab gives it).
 QSlider* Slider(QWidget* parent, const char16_t* name, const QRect& geometry, int maximum,
                 int pageStep) {
   auto* s = MakeControl<HandleSlider>(parent, name, geometry, Qt::Horizontal);
   s->setRange(0, maximum);
   s->setPageStep(pageStep);
-  s->setFocusPolicy(Qt::NoFocus);
+  s->setFocusPolicy(Qt::StrongFocus);
   return s;
 }
+
+constexpr int kVolumeStep = 5;  // per key press or wheel notch
+constexpr int kSeekStepSeconds = 5;
 
 }  // namespace
 
 MainWindow::MainWindow() {
   InitIconResources();
   setObjectName(QStringLiteral("MainWindow"));
+  // The window itself holds the keyboard until a slider is clicked or tabbed to.
+  setFocusPolicy(Qt::StrongFocus);
   setWindowTitle(QStringLiteral("Quenvox"));
   setWindowIcon(Picture(u"quenvox"));
   CreateControls();
@@ -154,6 +161,7 @@ void MainWindow::CreateControls() {
   randomButton_ = PictureButton(group, u"GIF动画按钮_随机", {160, 4, 32, 32}, "random", 24);
   volumeLabel_ = MakeControl<QLabel>(group, u"音量_标签", {265, 21, 16, 16});
   volumeSlider_ = Slider(group, u"滑块条_音量", {278, 22, 69, 18}, 100, 20);
+  volumeSlider_->setSingleStep(kVolumeStep);
 
   // Plain buttons with the picture buttons' actions, outside the layout; the pause button has
   // none (the play button pauses).
@@ -177,6 +185,7 @@ void MainWindow::CreateControls() {
   }
 
   balanceSlider_ = Slider(this, u"滑块条_声道", {56, 183, 80, 20}, 20, 1);
+  balanceSlider_->setFocusPolicy(Qt::NoFocus);
   balanceSlider_->hide();
   stationListToggle_ =
       MakeControl<QPushButton>(this, u"按钮", {360, 268, 16, 47}, QStringLiteral(">>"));
@@ -211,8 +220,9 @@ void MainWindow::CreateControls() {
 void MainWindow::CreateMenu() {
   menu_ = new QMenu(this);
   menu_->setObjectName(QStringLiteral("菜单"));
-  connect(menu_->addAction(QStringLiteral("&O.打开")), &QAction::triggered, this,
-          &MainWindow::openRequested);
+  QAction* open = menu_->addAction(QStringLiteral("&O.打开"));
+  open->setShortcut(QKeySequence::Open);
+  connect(open, &QAction::triggered, this, &MainWindow::openRequested);
   simpleModeAction_ = menu_->addAction(QStringLiteral("&R.简单模式"));
   simpleModeAction_->setCheckable(true);
   connect(simpleModeAction_, &QAction::triggered, this, &MainWindow::ToggleSimpleMode);
@@ -229,8 +239,11 @@ void MainWindow::CreateMenu() {
   QMenu* help = menu_->addMenu(QStringLiteral("&H.帮助"));
   help->addAction(QStringLiteral("&A.关于"));
   help->addAction(QStringLiteral("&U.检查更新"));
-  connect(menu_->addAction(QStringLiteral("&X.退出")), &QAction::triggered, this,
-          &MainWindow::Exit);
+  QAction* exit = menu_->addAction(QStringLiteral("&X.退出"));
+  exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  connect(exit, &QAction::triggered, this, &MainWindow::Exit);
+  // The window holds the two items too, so that their keys work while the menu is closed.
+  addActions({open, exit});
 }
 
 void MainWindow::ConnectControls() {
@@ -250,6 +263,9 @@ void MainWindow::ConnectControls() {
   });
   volumeSlider_->setToolTip(QStringLiteral("音量:0"));
   connect(balanceSlider_, &QSlider::valueChanged, this, &MainWindow::balanceChanged);
+  // Keys and the wheel on the focused progress slider seek; the clock only sets its value.
+  connect(progressSlider_, &QSlider::actionTriggered, this,
+          [this] { Q_EMIT seekToRequested(progressSlider_->sliderPosition()); });
   connect(stationListToggle_, &QPushButton::clicked, this, &MainWindow::ToggleStationListWindow);
   for (size_t page = 0; page < infoButtons_.size(); ++page) {
     const QString path = QStringLiteral("/ombrel/%1.htm").arg(page + 1);
@@ -266,7 +282,8 @@ void MainWindow::ConnectControls() {
 void MainWindow::InitMainWindow() {
   setAcceptDrops(true);
   const ConfigStore config = Config();
-  setWindowTitle(config.ReadText(keys::kSoftName));
+  productName_ = config.ReadText(keys::kSoftName);
+  setWindowTitle(productName_);
   move(config.ReadInt(keys::kLeft), config.ReadInt(keys::kTop));
   SetOuterHeight(kStartHeight);
   const QString skin = config.ReadText(keys::kDefaultSkin);
@@ -311,6 +328,7 @@ void MainWindow::LoadTrimInterval() {
 }
 
 void MainWindow::ShowTrayIcon(const QString& tip) {
+  trayTip_ = tip;
   tray_->Show(windowIcon(), tip);
 }
 
@@ -321,10 +339,7 @@ void MainWindow::RemoveTrayIcon() {
 void MainWindow::OnTrayAction(int code) {
   if (code == TrayIcon::kToggleWindows) {
     if (isHidden()) {
-      show();
-      if (stationList_) stationList_->show();
-      setWindowState(windowState() & ~Qt::WindowMinimized);
-      activateWindow();
+      ShowWindows();
     } else {
       hide();
       if (stationList_) stationList_->hide();
@@ -490,6 +505,26 @@ void MainWindow::ShowFullScreen(bool on) {
   LayoutControls();
 }
 
+void MainWindow::ShowNowPlaying(const QString& name, const QString& title) {
+  setWindowTitle(title.isEmpty() ? productName_ : title + QStringLiteral(" — ") + name);
+  if (tray_->shown() && !trayTip_.isEmpty()) {
+    tray_->Show(windowIcon(),
+                title.isEmpty() ? trayTip_ : trayTip_ + QStringLiteral("\r\n") + title);
+  }
+}
+
+void MainWindow::ShowWindows() {
+  show();
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  if (stationList_) stationList_->show();
+  raise();
+  activateWindow();
+}
+
+void MainWindow::StepVolume(int steps) {
+  volumeSlider_->setValue(volumeSlider_->value() + steps * kVolumeStep);
+}
+
 void MainWindow::ShowInfoPage(const QString& path) {
   infoPage_->setHtml(QString());
   infoPage_->show();
@@ -534,6 +569,7 @@ void MainWindow::showEvent(QShowEvent* event) {
   // Both windows come up together the first time.
   if (shownOnce_) return;
   shownOnce_ = true;
+  setFocus();
   if (stationList_) stationList_->show();
   LayoutControls();
   DockAndSnap();
@@ -562,9 +598,46 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
   QWidget::mouseReleaseEvent(event);
 }
 
+// Keys no control took: a focused slider moves itself with the arrow keys.
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) Q_EMIT leaveFullScreenRequested();
-  QWidget::keyPressEvent(event);
+  if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  switch (event->key()) {
+    case Qt::Key_Space:
+      Q_EMIT playPauseRequested();
+      break;
+    case Qt::Key_Left:
+      Q_EMIT seekByRequested(-kSeekStepSeconds);
+      break;
+    case Qt::Key_Right:
+      Q_EMIT seekByRequested(kSeekStepSeconds);
+      break;
+    case Qt::Key_Up:
+      StepVolume(1);
+      break;
+    case Qt::Key_Down:
+      StepVolume(-1);
+      break;
+    case Qt::Key_PageUp:
+      Q_EMIT previousRequested();
+      break;
+    case Qt::Key_PageDown:
+      Q_EMIT nextRequested();
+      break;
+    case Qt::Key_M:
+      Q_EMIT muteToggled();
+      break;
+    case Qt::Key_F:
+      Q_EMIT fullScreenToggleRequested();
+      break;
+    case Qt::Key_Escape:
+      Q_EMIT leaveFullScreenRequested();
+      break;
+    default:
+      QWidget::keyPressEvent(event);
+  }
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
@@ -589,6 +662,11 @@ void MainWindow::dropEvent(QDropEvent* event) {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const auto* mouse = static_cast<QMouseEvent*>(event);
   if (watched == videoArea_) {
+    if (event->type() == QEvent::Wheel) {
+      const int notches = static_cast<QWheelEvent*>(event)->angleDelta().y() / 120;
+      if (notches != 0) StepVolume(notches);
+      return true;
+    }
     if (event->type() == QEvent::MouseButtonDblClick) {
       Q_EMIT fullScreenToggleRequested();
       return true;

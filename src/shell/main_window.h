@@ -74,6 +74,11 @@ class MainWindow : public QWidget {
   void ShowVolume(int volume);
   void ShowBalancePosition(int position);
   void ShowFullScreen(bool on);
+  // The name and the stream title of what plays (both empty: nothing): the window's title
+  // reads "title — name" while a title is known, and the tray tip gains a line with it.
+  void ShowNowPlaying(const QString& name, const QString& title);
+  // Both windows shown, out of the tray if hidden, and raised.
+  void ShowWindows();
 
  Q_SIGNALS:
   void openRequested();
@@ -88,6 +93,9 @@ class MainWindow : public QWidget {
   void muteToggled();
   // A press x pixels into the progress slider, `width` pixels wide.
   void seekRequested(int x, int width);
+  // The keyboard: to a second of the item, or by seconds.
+  void seekToRequested(int seconds);
+  void seekByRequested(int seconds);
   void fullScreenToggleRequested();
   void fullScreenRequested();
   // Esc: full screen ends, if it is on.
@@ -122,6 +130,7 @@ class MainWindow : public QWidget {
   void DockStationList(int top);
   void SaveWindowPosition();
   void ShowInfoPage(const QString& path);
+  void StepVolume(int steps);
 
   QWidget* videoArea_ = nullptr;
   QTextBrowser* infoPage_ = nullptr;
@@ -147,6 +156,8 @@ class MainWindow : public QWidget {
   QAction* alwaysOnTopAction_ = nullptr;
   TrayIcon* tray_ = nullptr;
   QWidget* stationList_ = nullptr;
+  QString productName_;      // the window's title while no stream title is known
+  QString trayTip_;          // the tray tip as last set, without the stream title
   int infoPageRequest_ = 0;  // counts the pages asked for
   bool closedDown_ = false;
   bool shownOnce_ = false;

@@ -1,8 +1,10 @@
 #include <QLabel>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include "main_window_fixture.h"
 
@@ -107,6 +109,47 @@ TEST_F(PlaybackTest, FullScreenFollowsTheEngineFlag) {
   EXPECT_TRUE(engine().fullScreen());
   QTest::keyClick(&window(), Qt::Key_Escape);
   EXPECT_FALSE(engine().fullScreen());
+}
+
+// Keys the window gets (no control holds them) and the wheel over the video area.
+TEST_F(PlaybackTest, KeysAndTheWheelDriveThePlayer) {
+  window().show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+  engine().setDuration(QStringLiteral("300"));
+  engine().position = 100;
+  engine().setPlayState(kPlayPlaying);
+  const std::pair<Qt::Key, QString> keys[] = {{Qt::Key_Space, QStringLiteral("pause")},
+                                              {Qt::Key_Right, QStringLiteral("seek 105")},
+                                              {Qt::Key_Left, QStringLiteral("seek 100")}};
+  for (const auto& [key, call] : keys) {
+    QTest::keyClick(&window(), key);
+    EXPECT_EQ(engine().calls.back(), call) << key;
+  }
+  QTest::keyClick(&window(), Qt::Key_Up);
+  EXPECT_EQ(engine().volume(), 65);
+  QTest::keyClick(&window(), Qt::Key_Down);
+  QTest::keyClick(&window(), Qt::Key_Down);
+  EXPECT_EQ(engine().volume(), 55);
+  QTest::keyClick(&window(), Qt::Key_M);
+  EXPECT_EQ(engine().volume(), 0);
+  QTest::keyClick(&window(), Qt::Key_M);
+  QTest::keyClick(&window(), Qt::Key_F);
+  EXPECT_TRUE(engine().fullScreen());
+  QTest::keyClick(&window(), Qt::Key_Escape);
+  EXPECT_FALSE(engine().fullScreen());
+
+  QWidget& video = control(QStringLiteral("播放器"));
+  QWheelEvent wheel(QPointF(10, 10), video.mapToGlobal(QPointF(10, 10)), {}, {0, -240},
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(&video, &wheel);
+  EXPECT_EQ(engine().volume(), 45);
+
+  // Ctrl+O opens, Ctrl+Q ends.
+  QSignalSpy exit(&window(), &MainWindow::exitRequested);
+  QTest::keyClick(&window(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(prompts_.records.back().kind, PromptRecord::OpenFile);
+  QTest::keyClick(&window(), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(exit.count(), 1);
 }
 
 TEST_F(PlaybackTest, OpenItemAndDroppedFilesStartPlayback) {

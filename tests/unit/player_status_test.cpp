@@ -128,6 +128,46 @@ TEST_F(PlayerStatusTest, NowPlayingLineForAFileShowsItsNameAndSetsTheTrayTip) {
   EXPECT_EQ(tips[0].at(0).toString(), QStringLiteral("Quenvox\r\n正在播放:b.mp3"));
 }
 
+// The title a station sends follows in the now-playing line and goes out with the name; stop
+// and a station change clear it.
+TEST_F(PlayerStatusTest, StreamTitlesFollowAndClear) {
+  QSignalSpy nowPlaying(&status_, &PlayerStatus::nowPlayingChanged);
+  selection_.setNowPlaying(QStringLiteral("中国之声"));
+  engine_.setURL(QStringLiteral("http://radio/live"));
+  engine_.itemInfo.insert(QStringLiteral("StreamTitle"), QStringLiteral("新闻联播"));
+  engine_.setPlayState(kPlayPlaying);
+  status_.NowPlayingTick();
+  EXPECT_EQ(status_.statusLine(), QStringLiteral(" 正在播放  中国之声 — 新闻联播"));
+  ASSERT_FALSE(nowPlaying.isEmpty());
+  EXPECT_EQ(nowPlaying.last(),
+            (QVariantList{QStringLiteral("中国之声"), QStringLiteral("新闻联播")}));
+
+  nowPlaying.clear();
+  status_.RealTimeTick();  // the same title: nothing changes
+  EXPECT_TRUE(nowPlaying.isEmpty());
+  engine_.itemInfo.insert(QStringLiteral("StreamTitle"), QStringLiteral("天气预报"));
+  status_.RealTimeTick();
+  EXPECT_EQ(status_.statusLine(), QStringLiteral(" 正在播放  中国之声 — 天气预报"));
+  EXPECT_EQ(nowPlaying.takeLast().at(1).toString(), QStringLiteral("天气预报"));
+
+  // While buffering, a new title waits for the now-playing line.
+  engine_.setPlayState(kPlayBuffering);
+  engine_.itemInfo.insert(QStringLiteral("StreamTitle"), QStringLiteral("音乐"));
+  status_.RealTimeTick();
+  EXPECT_EQ(status_.statusLine(), QStringLiteral(" 正在缓冲,请稍后... "));
+
+  for (int state : {kPlayStopped, kPlayTransitioning, kPlayReady, kPlayMediaEnded}) {
+    SCOPED_TRACE(state);
+    engine_.setPlayState(kPlayPlaying);
+    status_.NowPlayingTick();
+    nowPlaying.clear();
+    engine_.setPlayState(state);
+    EXPECT_EQ(status_.streamTitle(), QString());
+    ASSERT_EQ(nowPlaying.size(), 1);
+    EXPECT_EQ(nowPlaying[0], (QVariantList{QString(), QString()}));
+  }
+}
+
 TEST_F(PlayerStatusTest, NowPlayingLineWaitsForPlaying) {
   engine_.setURL(QStringLiteral("http://radio/live"));
   engine_.setPlayState(kPlayPlaying);

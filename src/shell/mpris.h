@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDBusObjectPath>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+namespace quenvox {
+
+class MainWindow;
+class PlaybackController;
+class PlayerStatus;
+class StationSelection;
+class TrackNavigator;
+
+// The MPRIS playback status for an engine play state: "Playing" while a station or file runs
+// (buffering and reconnecting included), "Paused", else "Stopped".
+QString MprisPlaybackStatus(int playState);
+// The MPRIS metadata of what plays: a track id, xesam:title (the stream title, else the name)
+// and, when a stream title is known, the station's name as xesam:artist. Empty when nothing plays.
+QVariantMap MprisMetadata(const QString& name, const QString& title);
+
+// The player on the desktop's session bus as org.mpris.MediaPlayer2.quenvox, so that media keys
+// and the desktop's player controls reach it. It talks to the playback layer, and to the main
+// window only to raise it and to end the program. Without a session bus it does nothing.
+class MprisService : public QObject {
+  Q_OBJECT
+
+ public:
+  MprisService(MainWindow& window, PlaybackController& playback, PlayerStatus& status,
+               TrackNavigator& navigator, StationSelection& selection, QObject* parent = nullptr);
+
+  // Registers on the session bus; false when there is none or the name is taken.
+  bool Register();
+
+  MainWindow& window() const { return window_; }
+  PlaybackController& playback() const { return playback_; }
+  TrackNavigator& navigator() const { return navigator_; }
+  QString playbackStatus() const { return MprisPlaybackStatus(playState_); }
+  QVariantMap metadata() const { return MprisMetadata(name_, title_); }
+  bool canSeek() const;
+  bool canPause() const;
+  qint64 positionMicroseconds() const;
+
+ private:
+  // Emits org.freedesktop.DBus.Properties.PropertiesChanged for the player interface.
+  void NotifyChanged(const QVariantMap& properties);
+
+  MainWindow& window_;
+  PlaybackController& playback_;
+  PlayerStatus& status_;
+  TrackNavigator& navigator_;
+  int playState_ = 0;
+  QString name_;
+  QString title_;
+};
+
+}  // namespace quenvox

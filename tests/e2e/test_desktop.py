@@ -1,0 +1,118 @@
+"""The real program under Xvfb on a private session bus: the title a station sends shows in the
+status line, the window title and the tray tip; the desktop's player controls (MPRIS) see it and
+drive the player; the keyboard changes the volume and the station."""
+
+import os
+import subprocess
+import time
+import unittest
+
+from desktop import Desktop, LoopbackStreams, Program, dist_dir, wait_until
+
+CONFIG = """[Main]
+SoftName=Quenvox
+moshi=1
+ico=0
+hide=1
+vol=50
+left=100
+top=100
+"""
+MPRIS = ["--dest=org.mpris.MediaPlayer2.quenvox", "/org/mpris/MediaPlayer2"]
+
+
+class SessionBus:
+    """A private D-Bus session bus for a with block."""
+
+    def __enter__(self):
+        self.proc = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                     stdout=subprocess.PIPE, text=True)
+        self.address = self.proc.stdout.readline().strip()
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        self.proc.wait(10)
+        self.proc.stdout.close()
+
+
+class DesktopEndToEnd(unittest.TestCase):
+    def send(self, bus, *args):
+        result = subprocess.run(["dbus-send", "--session", "--print-reply", *args],
+                                env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS=bus.address),
+                                capture_output=True, text=True, timeout=10)
+        return result.stdout
+
+    def player_property(self, bus, name):
+        return self.send(bus, *MPRIS, "org.freedesktop.DBus.Properties.Get",
+                         "string:org.mpris.MediaPlayer2.Player", f"string:{name}")
+
+    def test_stream_titles_player_controls_and_keys(self):
+        with LoopbackStreams() as streams, SessionBus() as bus, Desktop(tray=False) as desktop:
+            desktop.env["DBUS_SESSION_BUS_ADDRESS"] = bus.address
+            monitor = subprocess.Popen(
+                ["dbus-monitor", "--session", "type='signal',member='PropertiesChanged'"],
+                env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS=bus.address),
+                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+            program = Program(desktop, dist_dir(), CONFIG)
+            first = streams.url("/stream.mp3?title=Alpha&title=Beta&titleevery=2")
+            with open(os.path.join(program.dir, "data", "radio.ini"), "wb") as f:
+                f.write(f"[测试]\r\n测试电台一={first}\r\n测试电台二={streams.url('/stream.mp3')}\r\n"
+                        .encode("gbk"))
+            program.start()
+            try:
+                main = wait_until(lambda: desktop.windows_named("Quenvox", visible_only=True))
+                lists = wait_until(lambda: desktop.windows_named("播放列表...", visible_only=True))
+                self.assertTrue(main and lists, "both windows are shown")
+                main, lists = main[0], lists[0]
+                time.sleep(0.5)
+                desktop.xdotool("mousemove", "--window", lists.id, 150, 29, "click", "--repeat", "2",
+                                "--delay", "80", "1")
+
+                # The station's titles follow one another in the status line and the window title.
+                for title in ("Alpha", "Beta"):
+                    line = f" 正在播放  测试电台一 — {title}"
+                    self.assertTrue(wait_until(lambda: program.traced("status", line), 30), program.trace())
+                self.assertTrue(wait_until(lambda: desktop.windows_named("Alpha — 测试电台一") or
+                                           desktop.windows_named("Beta — 测试电台一"), 10))
+
+                # The desktop's player controls see the station and its title.
+                self.assertIn('"Playing"', self.player_property(bus, "PlaybackStatus"))
+                metadata = self.player_property(bus, "Metadata")
+                self.assertIn("xesam:title", metadata)
+                self.assertTrue("Alpha" in metadata or "Beta" in metadata, metadata)
+                self.assertIn("测试电台一", metadata)
+                self.assertIn("mpris:trackid", metadata)
+                self.assertIn("boolean false", self.player_property(bus, "CanSeek"))  # live
+
+                # Next from the desktop moves to the following station, as the button does.
+                self.send(bus, *MPRIS, "org.mpris.MediaPlayer2.Player.Next")
+                self.assertTrue(wait_until(lambda: program.traced("status", " 正在播放  测试电台二"), 30),
+                                program.trace())
+                self.assertFalse(desktop.windows_named("Alpha — 测试电台一", visible_only=True))
+
+                # Keys: Down lowers the volume, Page Up goes back a station.
+                desktop.xdotool("windowfocus", "--sync", main.id)
+                desktop.xdotool("key", "Down")
+                self.assertTrue(wait_until(lambda: program.config("main", "vol") == "45", 10))
+                desktop.xdotool("key", "Prior")
+                self.assertTrue(wait_until(lambda: program.trace().count(
+                    ("status", " 正在播放  测试电台一 — Alpha")) +
+                    program.trace().count(("status", " 正在播放  测试电台一 — Beta")) > 2, 30),
+                    program.trace())
+
+                # Stop from the desktop clears the title.
+                self.send(bus, *MPRIS, "org.mpris.MediaPlayer2.Player.Stop")
+                self.assertTrue(wait_until(lambda: desktop.windows_named("Quenvox", visible_only=True), 10))
+                self.assertIn('"Stopped"', self.player_property(bus, "PlaybackStatus"))
+            finally:
+                program.stop()
+                monitor.terminate()
+                signals = monitor.communicate(timeout=10)[0]
+            self.assertIn("org.mpris.MediaPlayer2.Player", signals)
+            self.assertIn("Metadata", signals)
+            self.assertIn("PlaybackStatus", signals)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[__file__], verbosity=2)

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libmpv-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg fonts-wqy-microhei
-  xvfb xauth x11-utils xdotool imagemagick trayer python3 python3-xlib
+  xvfb xauth x11-utils xdotool imagemagick trayer python3 python3-xlib dbus-daemon dbus-bin
   clang-format
 )
 

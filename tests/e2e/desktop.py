@@ -147,6 +147,25 @@ class Program:
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         return self
 
+    def write_radio_list(self, stations):
+        """data/radio.ini with one category holding (name, address) pairs."""
+        lines = ["[测试]"] + [f"{name}={address}" for name, address in stations]
+        with open(os.path.join(self.dir, "data", "radio.ini"), "wb") as f:
+            f.write(("\r\n".join(lines) + "\r\n").encode("gbk"))
+
+    def windows(self, test):
+        """The main window and the station list window, once both are shown."""
+        main = wait_until(lambda: self.desktop.windows_named("Quenvox", visible_only=True))
+        lists = wait_until(lambda: self.desktop.windows_named("播放列表...", visible_only=True))
+        test.assertTrue(main and lists, "both windows are shown")
+        time.sleep(0.5)
+        return main[0], lists[0]
+
+    def play_first_station(self, lists):
+        """A double click on the first row of the station list, right of the categories."""
+        self.desktop.xdotool("mousemove", "--window", lists.id, 150, 29, "click", "--repeat", "2",
+                             "--delay", "80", "1")
+
     def trace(self):
         try:
             with open(self.trace_path, encoding="utf-8") as f:

@@ -4,7 +4,6 @@ drive the player; the keyboard changes the volume and the station."""
 
 import os
 import subprocess
-import time
 import unittest
 
 from desktop import Desktop, LoopbackStreams, Program, dist_dir, wait_until
@@ -56,18 +55,11 @@ class DesktopEndToEnd(unittest.TestCase):
                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
             program = Program(desktop, dist_dir(), CONFIG)
             first = streams.url("/stream.mp3?title=Alpha&title=Beta&titleevery=2")
-            with open(os.path.join(program.dir, "data", "radio.ini"), "wb") as f:
-                f.write(f"[测试]\r\n测试电台一={first}\r\n测试电台二={streams.url('/stream.mp3')}\r\n"
-                        .encode("gbk"))
+            program.write_radio_list([("测试电台一", first), ("测试电台二", streams.url("/stream.mp3"))])
             program.start()
             try:
-                main = wait_until(lambda: desktop.windows_named("Quenvox", visible_only=True))
-                lists = wait_until(lambda: desktop.windows_named("播放列表...", visible_only=True))
-                self.assertTrue(main and lists, "both windows are shown")
-                main, lists = main[0], lists[0]
-                time.sleep(0.5)
-                desktop.xdotool("mousemove", "--window", lists.id, 150, 29, "click", "--repeat", "2",
-                                "--delay", "80", "1")
+                main, lists = program.windows(self)
+                program.play_first_station(lists)
 
                 # The station's titles follow one another in the status line and the window title.
                 for title in ("Alpha", "Beta"):

@@ -22,11 +22,7 @@ Server={server}
 class LogoutEndToEnd(unittest.TestCase):
     def start(self, desktop, streams):
         program = Program(desktop, dist_dir(), CONFIG.format(server=streams.url(""))).start()
-        main = wait_until(lambda: desktop.windows_named("Quenvox", visible_only=True))
-        lists = wait_until(lambda: desktop.windows_named("播放列表...", visible_only=True))
-        self.assertTrue(main and lists, "both windows are shown")
-        time.sleep(0.5)
-        return program, main[0], lists[0]
+        return (program, *program.windows(self))
 
     def list_menu(self, desktop, lists, key):
         """Chooses an item of the station list window's menu by its key."""

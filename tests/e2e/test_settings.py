@@ -3,7 +3,6 @@ both windows to the tray and the icon brings them back; then open the settings w
 count at once), then switch the tray icon off and apply (the icon leaves the tray host and closing
 now ends the program)."""
 
-import os
 import time
 import unittest
 
@@ -36,18 +35,12 @@ class SettingsEndToEnd(unittest.TestCase):
     def test_looping_and_tray_icon_apply_at_once(self):
         with LoopbackStreams() as streams, Desktop(tray=True) as desktop:
             program = Program(desktop, dist_dir(), CONFIG)
-            with open(os.path.join(program.dir, "data", "radio.ini"), "wb") as f:
-                f.write(f"[测试]\r\n测试电台={streams.url('/stream.mp3')}\r\n".encode("gbk"))
+            program.write_radio_list([("测试电台", streams.url("/stream.mp3"))])
             program.start()
             try:
-                main = wait_until(lambda: desktop.windows_named("Quenvox", visible_only=True))
-                lists = wait_until(lambda: desktop.windows_named("播放列表...", visible_only=True))
-                self.assertTrue(main and lists, "both windows are shown")
-                main, lists = main[0], lists[0]
+                main, lists = program.windows(self)
                 self.assertTrue(wait_until(lambda: desktop.tray_icon("quenvox"), 15), "the icon is in the tray")
-                time.sleep(0.5)
-                desktop.xdotool("mousemove", "--window", lists.id, 150, 29, "click", "--repeat", "2",
-                                "--delay", "80", "1")
+                program.play_first_station(lists)
                 self.assertTrue(wait_until(lambda: program.traced("status", " 正在播放  测试电台"), 30),
                                 program.trace())
 

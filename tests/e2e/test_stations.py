@@ -1,9 +1,7 @@
 """The real program, the real engine and the loopback stream server: double-click a station in
 the station list window, hear it (the status line says so), then Next plays the following one."""
 
-import os
 import signal
-import time
 import unittest
 
 from desktop import Desktop, LoopbackStreams, Program, dist_dir, wait_until
@@ -25,19 +23,11 @@ class StationsEndToEnd(unittest.TestCase):
             program = Program(desktop, dist_dir(), CONFIG)
             first = streams.url("/stream.mp3?title=One")
             second = streams.url("/stream.mp3?title=Two")
-            with open(os.path.join(program.dir, "data", "radio.ini"), "wb") as f:
-                f.write(f"[测试]\r\n测试电台一={first}\r\n测试电台二={second}\r\n".encode("gbk"))
+            program.write_radio_list([("测试电台一", first), ("测试电台二", second)])
             program.start()
             try:
-                main = wait_until(lambda: desktop.windows_named("Quenvox", visible_only=True))
-                lists = wait_until(lambda: desktop.windows_named("播放列表...", visible_only=True))
-                self.assertTrue(main and lists, "both windows are shown")
-                main, lists = main[0], lists[0]
-                time.sleep(0.5)
-
-                # The first station is the first row of the station list, right of the categories.
-                desktop.xdotool("mousemove", "--window", lists.id, 150, 29, "click", "--repeat", "2",
-                                "--delay", "80", "1")
+                main, lists = program.windows(self)
+                program.play_first_station(lists)
                 self.assertTrue(wait_until(lambda: program.traced("status", " 正在播放  测试电台一"), 30),
                                 program.trace())
                 self.assertEqual(program.config("Notelist", "1"), first)

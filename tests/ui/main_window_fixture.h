@@ -45,6 +45,12 @@ class MainWindowTest : public ::testing::Test {
     return program_->mainWindow();
   }
   void Stop() { program_.reset(); }
+  // Starts with this config.ini (empty: none at all).
+  MainWindow& StartWith(const QString& config) {
+    QFile::remove(path(QStringLiteral("config.ini")));
+    if (!config.isEmpty()) WriteConfig(config);
+    return Start();
+  }
 
   QString path(const QString& name) const { return dir_.filePath(name); }
   ConfigStore config() const { return ConfigStore(path(QStringLiteral("config.ini"))); }

@@ -43,9 +43,7 @@ TEST_F(MainWindowTest, StartsFromTheSettingsFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QFile::remove(path(QStringLiteral("config.ini")));
-    if (!c.config.isEmpty()) WriteConfig(c.config);
-    MainWindow& w = Start();
+    MainWindow& w = StartWith(c.config);
     EXPECT_EQ(w.frameGeometry().height(), c.height);
     EXPECT_EQ(w.frameGeometry().width(), 384);
     EXPECT_EQ(MenuItem(w, QStringLiteral("&R.简单模式")).isChecked(), c.simple);

@@ -56,136 +56,51 @@ TEST_F(SettingsWindowTest, ShowsWhatConfigIniHolds) {
   WriteSkin(QStringLiteral("red.she"), "");
   WriteSkin(QStringLiteral("blue.she"), "");
   WriteSkin(QStringLiteral(".she"), "");
+  // The defaults are what an empty config.ini shows.
   struct Case {
     const char* name;
-    QString config;  // empty: no config.ini
-    bool snap, snapEnabled;
-    QString magn;
-    bool trim, trimEnabled;
-    QString mem;
-    bool tray, hideSelected, exitSelected, singleClick, sort, loop;
-    int skin;
-    qint64 listBg;
+    QString config{};  // empty: no config.ini
+    bool snap = true, snapEnabled = true;
+    QString magn{};
+    bool trim = false, trimEnabled = false;
+    QString mem{};
+    bool tray = false, hideSelected = true, exitSelected = false;
+    bool singleClick = false, sort = false, loop = false;
+    int skin = 0;
+    qint64 listBg = 16777215;
   };
   const Case cases[] = {
-      {"missing file",
-       {},
-       true,
-       true,
-       {},
-       false,
-       false,
-       {},
-       false,
-       true,
-       false,
-       false,
-       false,
-       false,
-       0,
-       16777215},
-      {"snapping off keeps its distance",
-       "[main]\nmagnetism=1\nmagn=15",
-       false,
-       false,
-       "15",
-       false,
-       false,
-       {},
-       false,
-       true,
-       false,
-       false,
-       false,
-       false,
-       0,
-       16777215},
-      {"trimming off keeps its interval",
-       "[main]\nmemory=0\nmem=5000\nico=1",
-       true,
-       true,
-       {},
-       false,
-       false,
-       "5000",
-       true,
-       true,
-       false,
-       false,
-       false,
-       false,
-       0,
-       16777215},
-      {"everything on",
-       "[main]\nmemory=3000\nmem=3000\nhide=1\nplayer=1\nlist=1\nCycle=1\nSkin=1",
-       true,
-       true,
-       {},
-       true,
-       true,
-       "3000",
-       false,
-       false,
-       true,
-       true,
-       true,
-       true,
-       1,
-       16777215},
-      {"hide 2 selects neither",
-       "[main]\nhide=2\nSkin=2",
-       true,
-       true,
-       {},
-       false,
-       false,
-       {},
-       false,
-       false,
-       false,
-       false,
-       false,
-       false,
-       -1,
-       16777215},
-      {"colour as a real number",
-       "[ListColor]\nListBg=16777215.9\n[main]\nSkin=0",
-       true,
-       true,
-       {},
-       false,
-       false,
-       {},
-       false,
-       true,
-       false,
-       false,
-       false,
-       false,
-       0,
-       16777215},
-      {"colour as text",
-       "[ListColor]\nListBg=blue",
-       true,
-       true,
-       {},
-       false,
-       false,
-       {},
-       false,
-       true,
-       false,
-       false,
-       false,
-       false,
-       0,
-       0},
+      {.name = "missing file"},
+      {.name = "snapping off keeps its distance",
+       .config = "[main]\nmagnetism=1\nmagn=15",
+       .snap = false,
+       .snapEnabled = false,
+       .magn = "15"},
+      {.name = "trimming off keeps its interval",
+       .config = "[main]\nmemory=0\nmem=5000\nico=1",
+       .mem = "5000",
+       .tray = true},
+      {.name = "everything on",
+       .config = "[main]\nmemory=3000\nmem=3000\nhide=1\nplayer=1\nlist=1\nCycle=1\nSkin=1",
+       .trim = true,
+       .trimEnabled = true,
+       .mem = "3000",
+       .hideSelected = false,
+       .exitSelected = true,
+       .singleClick = true,
+       .sort = true,
+       .loop = true,
+       .skin = 1},
+      {.name = "hide 2 selects neither",
+       .config = "[main]\nhide=2\nSkin=2",
+       .hideSelected = false,
+       .skin = -1},
+      {.name = "colour as a real number", .config = "[ListColor]\nListBg=16777215.9"},
+      {.name = "colour as text", .config = "[ListColor]\nListBg=blue", .listBg = 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QFile::remove(path(QStringLiteral("config.ini")));
-    if (!c.config.isEmpty()) WriteConfig(c.config);
-    Start();
+    StartWith(c.config);
     SettingsWindow& settings = Open();
     EXPECT_EQ(settings.windowTitle(), QStringLiteral("Quenvox设置窗口"));
     EXPECT_EQ(box(u"像素选择框").isChecked(), c.snap);

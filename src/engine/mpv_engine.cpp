@@ -424,7 +424,8 @@ void MpvEngine::onEndFile(const mpv_event_end_file& end) {
       } else if (live_ && wasPlaying && options_.reconnectAttempts > 0) {
         // A live stream does not end: the connection dropped. Reopen it. Only a stream that had
         // played steadily gets all its attempts back; one that drops soon after every start
-        // backs off further and is given up once the attempts are used.
+        // backs off further and is given up once the attempts are used (without showing
+        // "reconnecting" first when none is left).
         if (playingSince_.elapsed() >= options_.steadyPlayMs) resetReconnectAttempts();
         reconnecting_ = true;
         if (reconnectAttempt_ < options_.reconnectAttempts) setPlayState(kPlayReconnecting);

@@ -53,8 +53,8 @@ bool EngineLoader::ensureEngine() {
   return true;
 }
 
-void EngineLoader::reportCannotOpen() {
-  for (int state : {kPlayTransitioning, kPlayReady}) reportState(state);
+void EngineLoader::reportUnavailable() {
+  for (int state : {kPlayTransitioning, kPlayUnavailable}) reportState(state);
 }
 
 // Like the engine, the state read back is the one of the last statusChange delivered.
@@ -110,7 +110,7 @@ void EngineLoader::play() {
   if (ensureEngine()) {
     engine_->play();
   } else {
-    reportCannotOpen();
+    reportUnavailable();
   }
 }
 

@@ -15,8 +15,8 @@ namespace quenvox {
 // hands it the kept values and from then on forwards every call and every event. Full screen is
 // only a flag for the window and stays here.
 //
-// A module that is missing or an engine that cannot be created is reported as play state 10
-// (posted, with one warning on stderr); each later play tries again.
+// A module that is missing or an engine that cannot be created is reported as play state 13,
+// playback unavailable (posted, with one warning on stderr); each later play tries again.
 class EngineLoader final : public MediaEngine {
  public:
   // The engine comes from this function (tests pass the directly linked module's).
@@ -60,9 +60,9 @@ class EngineLoader final : public MediaEngine {
   int bufferingProgress() const override;
 
  private:
-  // Creates the engine on first use; false (and state 10 reported) when that fails.
+  // Creates the engine on first use; false when that fails.
   bool ensureEngine();
-  void reportCannotOpen();
+  void reportUnavailable();
   void reportState(int state);
   template <typename Fn>
   void post(Fn&& fn) {

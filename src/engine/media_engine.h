@@ -19,6 +19,8 @@ enum PlayState : int {
   kPlayTransitioning = 9,
   kPlayReady = 10,  // also: the address could not be opened
   kPlayReconnecting = 11,
+  kPlayNoAudioOutput = 12,  // the sound output could not be opened; the address is not retried
+  kPlayUnavailable = 13,    // no engine: its module is missing or libmpv could not start
 };
 
 // Open states carried by the openStateChange event (0..21); the engine uses these.
@@ -211,9 +213,15 @@ struct EngineOptions {
   QString audioOutput;       // empty: the system's default
   QString videoOutput;       // empty: GPU with a plain X11 fallback
   int networkTimeoutSeconds = 10;
+  // An address that shows no first frame within this time cannot be opened (each address of a
+  // playlist gets it anew).
+  int openTimeoutMs = 15000;
   int reconnectAttempts = 5;        // a dropped live stream is reopened this many times
-  int reconnectFirstDelayMs = 500;  // doubled after each failed attempt
+  int reconnectFirstDelayMs = 500;  // doubled after each attempt
   int reconnectMaxDelayMs = 8000;
+  // The attempts and the delay start afresh only at a drop after the stream has played this
+  // long; a stream that keeps dropping sooner goes on backing off until the attempts run out.
+  int steadyPlayMs = 10000;
 };
 
 // The one function the engine module exports.

@@ -90,6 +90,7 @@ class MpvEngine final : public MediaEngine {
   void onStartFile(const mpv_event_start_file& start);
   void onEndFile(const mpv_event_end_file& end);
   void onPlaybackRestart();
+  void onOpenTimeout();
 
   void onPause(const mpv_event_property& property);
   void onPausedForCache(const mpv_event_property& property);
@@ -107,6 +108,7 @@ class MpvEngine final : public MediaEngine {
   void failOrRetry();
   void scheduleReconnect();
   void cancelReconnect();
+  void resetReconnectAttempts();
   void applyLoopCount();
   void setPause(bool on);
   void resumeState();
@@ -151,9 +153,12 @@ class MpvEngine final : public MediaEngine {
   // outstanding, 0 for none); replies to older loads are recognised by their serial.
   uint64_t loadSerial_ = 0;
   int64_t entryId_ = 0;
-  int64_t lastEntryId_ = 0;  // the last entry of an expanded playlist, else 0
-  int64_t startedId_ = 0;    // the entry mpv last started
-  bool restarted_ = false;   // playback of the followed entry has begun
+  int64_t lastEntryId_ = 0;     // the last entry of an expanded playlist, else 0
+  int64_t startedId_ = 0;       // the entry mpv last started
+  bool restarted_ = false;      // playback of the followed entry has begun
+  bool hasVideo_ = false;       // mpv has set up video for the current load
+  QTimer openTimer_;            // bounds the wait for the first frame of each address
+  QElapsedTimer playingSince_;  // since the followed entry began to play
   bool paused_ = false;
   bool pausedForCache_ = false;
 
@@ -184,11 +189,13 @@ MpvEngine::MpvEngine(const EngineOptions& options) : options_(options) {
   reconnectTimer_.setSingleShot(true);
   QObject::connect(&reconnectTimer_, &QTimer::timeout, dispatcher_.get(),
                    [this] { startLoad(true); });
+  openTimer_.setSingleShot(true);
+  QObject::connect(&openTimer_, &QTimer::timeout, dispatcher_.get(), [this] { onOpenTimeout(); });
 
   mpv_ = mpv_create();
   if (!mpv_) {
     qWarning("Quenvox: the libmpv engine could not be created");
-    setPlayState(kPlayReady);
+    setPlayState(kPlayUnavailable);
     return;
   }
   QString vo = options.videoOutput;
@@ -233,7 +240,7 @@ MpvEngine::MpvEngine(const EngineOptions& options) : options_(options) {
     qWarning("Quenvox: the libmpv engine could not start: %s", mpv_error_string(error));
     mpv_terminate_destroy(mpv_);
     mpv_ = nullptr;
-    setPlayState(kPlayReady);
+    setPlayState(kPlayUnavailable);
     return;
   }
   for (size_t i = 0; i < std::size(kObservedProperties); ++i) {
@@ -242,13 +249,14 @@ MpvEngine::MpvEngine(const EngineOptions& options) : options_(options) {
   mpv_set_wakeup_callback(mpv_, &MpvEngine::onWakeup, this);
 }
 
-// Shutdown order: (1) stop the reconnect timer; (2) clear the wakeup callback: libmpv runs the
+// Shutdown order: (1) stop the timers; (2) clear the wakeup callback: libmpv runs the
 // callback under the same lock, so once this returns no mpv thread is inside it or will post
 // another drain; (3) mpv_terminate_destroy stops playback and joins mpv's threads; (4) the
 // members go, among them the dispatcher, whose destruction discards drains and events still
 // queued for it, so nothing queued can reach the freed engine.
 MpvEngine::~MpvEngine() {
   reconnectTimer_.stop();
+  openTimer_.stop();
   if (mpv_) {
     mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
     mpv_terminate_destroy(mpv_);
@@ -292,6 +300,9 @@ void MpvEngine::handleEvent(const mpv_event& event) {
     case MPV_EVENT_PLAYBACK_RESTART:
       onPlaybackRestart();
       break;
+    case MPV_EVENT_VIDEO_RECONFIG:
+      if (ownsCurrentFile()) hasVideo_ = true;
+      break;
     case MPV_EVENT_END_FILE:
       onEndFile(*static_cast<const mpv_event_end_file*>(event.data));
       break;
@@ -299,7 +310,7 @@ void MpvEngine::handleEvent(const mpv_event& event) {
       lost_ = true;
       cancelReconnect();
       entryId_ = 0;
-      setPlayState(kPlayReady);
+      setPlayState(kPlayUnavailable);
       break;
     default:
       break;
@@ -336,19 +347,28 @@ void MpvEngine::onStartFile(const mpv_event_start_file& start) {
   startedId_ = start.playlist_entry_id;
   if (!ownsCurrentFile()) return;
   restarted_ = false;
+  openTimer_.start(options_.openTimeoutMs);
   if (classifyAddress(url_) == AddressKind::Network) setOpenState(kOpenMediaConnecting);
   setOpenState(kOpenMediaOpening);
 }
 
 void MpvEngine::onPlaybackRestart() {
   if (!ownsCurrentFile()) return;
+  openTimer_.stop();
+  if (!restarted_) playingSince_.start();
   restarted_ = true;
-  position_.reset();  // after a seek, or a loop back to the start
-  if (reconnecting_) {
-    reconnecting_ = false;
-    reconnectAttempt_ = 0;
-  }
+  position_.reset();      // after a seek, or a loop back to the start
+  reconnecting_ = false;  // the attempts made so far still count (see onEndFile)
   resumeState();
+}
+
+// A server that sends its headers a byte at a time, or data without a single audio frame, keeps
+// mpv opening for ever: without a first frame in time the address cannot be opened.
+void MpvEngine::onOpenTimeout() {
+  if (entryId_ == 0 || restarted_) return;
+  qCDebug(lcEngine) << "no first frame from" << url_ << "in" << options_.openTimeoutMs << "ms";
+  stopMpv();
+  failOrRetry();
 }
 
 // The state of the followed item, from what mpv has reported about it.
@@ -387,20 +407,31 @@ void MpvEngine::onEndFile(const mpv_event_end_file& end) {
       const bool wasPlaying = restarted_;
       entryId_ = 0;
       restarted_ = false;
-      if (end.reason == MPV_END_FILE_REASON_ERROR) {
-        qCDebug(lcEngine) << "mpv could not play" << url_ << mpv_error_string(end.error);
+      // mpv ends an item at once when the sound output cannot be opened: the network is not to
+      // blame. An item with video plays on without sound, and its end carries the same error.
+      const bool noAudioOutput =
+          end.reason == MPV_END_FILE_REASON_ERROR && end.error == MPV_ERROR_AO_INIT_FAILED;
+      if (noAudioOutput && !hasVideo_) {
+        qCDebug(lcEngine) << "the sound output could not be opened";
+        cancelReconnect();
+        setPlayState(kPlayNoAudioOutput);
+        return;
       }
+      const bool failed = end.reason == MPV_END_FILE_REASON_ERROR && !noAudioOutput;
+      if (failed) qCDebug(lcEngine) << "mpv could not play" << url_ << mpv_error_string(end.error);
       if (reconnecting_) {
         scheduleReconnect();
       } else if (live_ && wasPlaying && options_.reconnectAttempts > 0) {
-        // A live stream does not end: the connection dropped. Reopen it.
+        // A live stream does not end: the connection dropped. Reopen it. Only a stream that had
+        // played steadily gets all its attempts back; one that drops soon after every start
+        // backs off further and is given up once the attempts are used (without showing
+        // "reconnecting" first when none is left).
+        if (playingSince_.elapsed() >= options_.steadyPlayMs) resetReconnectAttempts();
         reconnecting_ = true;
-        reconnectAttempt_ = 0;
-        reconnectDelayMs_ = std::max(0, options_.reconnectFirstDelayMs);
-        setPlayState(kPlayReconnecting);
+        if (reconnectAttempt_ < options_.reconnectAttempts) setPlayState(kPlayReconnecting);
         scheduleReconnect();
       } else {
-        setPlayState(end.reason == MPV_END_FILE_REASON_EOF ? kPlayMediaEnded : kPlayReady);
+        setPlayState(failed ? kPlayReady : kPlayMediaEnded);
       }
       return;
     }
@@ -434,7 +465,12 @@ void MpvEngine::scheduleReconnect() {
 void MpvEngine::cancelReconnect() {
   reconnectTimer_.stop();
   reconnecting_ = false;
+  resetReconnectAttempts();
+}
+
+void MpvEngine::resetReconnectAttempts() {
   reconnectAttempt_ = 0;
+  reconnectDelayMs_ = std::max(0, options_.reconnectFirstDelayMs);
 }
 
 void MpvEngine::onPause(const mpv_event_property& property) {
@@ -525,10 +561,11 @@ void MpvEngine::startLoad(bool reconnect) {
     cancelReconnect();
     if (entryId_ != 0) stopMpv();
     if (usable()) qCDebug(lcEngine) << "refused address" << url_;
-    setPlayState(kPlayReady);
+    setPlayState(usable() ? kPlayReady : kPlayUnavailable);
     return;
   }
   setOpenState(kOpenMediaLocating);
+  openTimer_.start(options_.openTimeoutMs);  // again when mpv starts each address
   applyLoopCount();  // mpv counts loop-file down as it loops: every load starts afresh
   setPause(false);
   const QByteArray address = url_.toUtf8();
@@ -536,6 +573,7 @@ void MpvEngine::startLoad(bool reconnect) {
   entryId_ = -1;
   lastEntryId_ = 0;
   restarted_ = false;
+  hasVideo_ = false;
   mpv_command_async(mpv_, ++loadSerial_, args);
 }
 

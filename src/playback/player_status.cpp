@@ -67,6 +67,8 @@ QString PlayStateText(int state) {
       u"连接中,请稍后...",
       u"链接无效...",
       u"连接失败,尝试重新连接,请稍后...",
+      u"无法打开声音输出设备",
+      u"播放组件不可用,无法播放",
   };
   if (state < 0 || state >= static_cast<int>(std::size(texts))) return {};
   return QString::fromUtf16(texts[state]);
@@ -197,6 +199,11 @@ void PlayerStatus::OnStatusChange() {
       ShowPlaySymbol(true);
       ClearNowPlaying();
       break;
+    case kPlayNoAudioOutput:
+    case kPlayUnavailable:
+      SetTimerInterval(realTimeClock_, 0);
+      SetTimerInterval(bufferingClock_, 0);
+      [[fallthrough]];
     case kPlayReady:
       SetProgressRange(kInvalidSliderMaximum);
       SetProgressValue(0);

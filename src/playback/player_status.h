@@ -9,7 +9,7 @@ namespace quenvox {
 class MediaEngine;
 class StationSelection;
 
-// The status line's text for an open state (0..21) and a play state (0..11); a number outside
+// The status line's text for an open state (0..21) and a play state (0..13); a number outside
 // the range gives the empty text. Both are shown after one space.
 QString OpenStateText(int state);
 QString PlayStateText(int state);

@@ -60,8 +60,8 @@ TEST_F(EngineLoaderTest, AddressWithAutoStartLoadsTheModuleFromItsPath) {
   ASSERT_TRUE(reaches(loader, kPlayStopped));
 }
 
-// Without an engine the loader reports "cannot open" on every play, warns once, keeps answering
-// from its kept values and never crashes.
+// Without an engine the loader reports "playback unavailable" on every play, warns once, keeps
+// answering from its kept values and never crashes.
 class EngineLoaderFailureTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -73,7 +73,7 @@ class EngineLoaderFailureTest : public ::testing::Test {
   }
   void TearDown() override { qInstallMessageHandler(previous_); }
 
-  void expectCannotOpenTwice(EngineLoader& loader) {
+  void expectUnavailableTwice(EngineLoader& loader) {
     EngineEventLog log;
     log.attach(loader);
     loader.setVolume(20);
@@ -82,7 +82,8 @@ class EngineLoaderFailureTest : public ::testing::Test {
     ASSERT_TRUE(waitFor([&] { return log.states.size() == 2; }));
     loader.play();
     ASSERT_TRUE(waitFor([&] { return log.states.size() == 4; }));
-    EXPECT_EQ(log.states, (States{kPlayTransitioning, kPlayReady, kPlayTransitioning, kPlayReady}));
+    EXPECT_EQ(log.states,
+              (States{kPlayTransitioning, kPlayUnavailable, kPlayTransitioning, kPlayUnavailable}));
     EXPECT_EQ(loader.engine(), nullptr);
     EXPECT_EQ(loader.volume(), 20);
     EXPECT_EQ(loader.currentPositionString(), QString());
@@ -98,13 +99,13 @@ class EngineLoaderFailureTest : public ::testing::Test {
 
 TEST_F(EngineLoaderFailureTest, MissingModule) {
   EngineLoader loader(QStringLiteral("/nonexistent/quenvox/quenvox-mpv"), testEngineOptions());
-  expectCannotOpenTwice(loader);
+  expectUnavailableTwice(loader);
 }
 
 TEST_F(EngineLoaderFailureTest, EngineNotCreated) {
   EngineLoader loader([](const EngineOptions&) -> MediaEngine* { return nullptr; },
                       testEngineOptions());
-  expectCannotOpenTwice(loader);
+  expectUnavailableTwice(loader);
 }
 
 TEST(EngineLoaderWindowTest, FullScreenStaysWithTheLoader) {

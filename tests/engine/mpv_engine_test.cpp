@@ -26,6 +26,13 @@ struct WrapWatch {
   }
 };
 
+// Writes `name` into `dir` with ffmpeg from the given inputs and encoder options; empty on failure.
+QString encodeMedia(const QTemporaryDir& dir, const char* name, QStringList arguments) {
+  const QString file = dir.filePath(QString::fromUtf8(name));
+  arguments = QStringList{"-loglevel", "error", "-nostdin"} + arguments + QStringList{file};
+  return QProcess::execute(QStringLiteral("ffmpeg"), arguments) == 0 ? file : QString();
+}
+
 class MpvEngineTest : public EngineTestBase {
  protected:
   void SetUp() override {
@@ -269,6 +276,34 @@ INSTANTIATE_TEST_SUITE_P(Addresses, MpvEngineRefusedTest,
                                            BadCase{"Directory", Where::Local, "/tmp"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Servers that keep mpv opening for ever: headers one byte a second, or an endless answer with no
+// audio frame in it. The engine gives up on them after its bound, and mpv is free for the next
+// address, whose playing the bound does not cut.
+using MpvEngineStalledOpeningTest = MpvEngineBadAddressTest;
+
+TEST_P(MpvEngineStalledOpeningTest, EndsInCannotOpenAfterTheBound) {
+  EngineOptions options = testEngineOptions();
+  options.openTimeoutMs = 1500;
+  startEngine(options);
+  engine_->setURL(address());
+  ASSERT_TRUE(reaches(*engine_, kPlayReady));
+  EXPECT_EQ(log_.states, (States{kPlayTransitioning, kPlayReady}));
+  EXPECT_EQ(log_.openStates.back(), kOpenMediaOpening);
+  EXPECT_EQ(connectionsTo(QString::fromUtf8(GetParam().address)), 1);
+
+  log_.clear();
+  engine_->setURL(url("/stream.mp3"));
+  ASSERT_TRUE(reaches(*engine_, kPlayPlaying));
+  QTest::qWait(options.openTimeoutMs + 1000);
+  EXPECT_EQ(log_.states, (States{kPlayTransitioning, kPlayPlaying}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, MpvEngineStalledOpeningTest,
+                         ::testing::Values(BadCase{"SlowHeaders", Where::Server,
+                                                   "/slow-headers.mp3"},
+                                           BadCase{"NoAudioFrames", Where::Server, "/garbage.mp3"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(MpvEngineTest, ReplacingAPlayingStreamDoesNotReportAStop) {
   engine_->setURL(url("/stream.mp3"));
   ASSERT_TRUE(reaches(*engine_, kPlayPlaying));
@@ -348,11 +383,10 @@ TEST_F(MpvEngineTest, StopAndPlayRestartAStream) {
 TEST_F(MpvEngineTest, VolumeAndBalanceReachMpv) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const QString file = dir.filePath(QStringLiteral("mono.mp3"));
-  ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
-                              {"-loglevel", "error", "-nostdin", "-f", "lavfi", "-i",
-                               "sine=frequency=440:duration=8", "-ac", "1", "-b:a", "64k", file}),
-            0);
+  const QString file = encodeMedia(
+      dir, "mono.mp3",
+      {"-f", "lavfi", "-i", "sine=frequency=440:duration=8", "-ac", "1", "-b:a", "64k"});
+  ASSERT_FALSE(file.isEmpty());
 
   engine_->setVolume(35);
   EXPECT_EQ(engine_->volume(), 35);
@@ -397,18 +431,54 @@ TEST_F(MpvEngineReconnectTest, DroppedStreamIsReopened) {
   EXPECT_FALSE(log_.saw(kPlayReady));
 }
 
+// A station is given up once the attempts are used: when reopening it fails, and when every
+// connection closes a moment after it starts (playback restarting does not give the attempts
+// back, so such a station backs off as well).
 TEST_F(MpvEngineReconnectTest, GivesUpWhenTheAttemptsAreUsedUp) {
-  EngineOptions options = testEngineOptions();
-  options.reconnectAttempts = 2;
-  options.reconnectFirstDelayMs = 100;
-  startEngine(options);
-  engine_->setURL(url("/drop.mp3?after=2"));
-  ASSERT_TRUE(reaches(*engine_, kPlayPlaying));
-  ASSERT_TRUE(server().control(QStringLiteral("/drop.mp3"), QStringLiteral("404")));
+  const struct {
+    const char* name;
+    const char* address;
+    bool notFoundOnceStarted;
+    States states;
+  } cases[] = {
+      {"reopening fails",
+       "/drop.mp3?after=2",
+       true,
+       {kPlayTransitioning, kPlayPlaying, kPlayReconnecting, kPlayReady}},
+      {"dropping after every start",
+       "/drop.mp3?after=1&burst=0",
+       false,
+       {kPlayTransitioning, kPlayPlaying, kPlayReconnecting, kPlayPlaying, kPlayReconnecting,
+        kPlayPlaying, kPlayReady}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(server().reset());
+    EngineOptions options = testEngineOptions();
+    options.reconnectAttempts = 2;
+    options.reconnectFirstDelayMs = 100;
+    startEngine(options);
+    engine_->setURL(url(QString::fromUtf8(c.address)));
+    if (c.notFoundOnceStarted) {
+      ASSERT_TRUE(reaches(*engine_, kPlayPlaying));
+      ASSERT_TRUE(server().control(QStringLiteral("/drop.mp3"), QStringLiteral("404")));
+    }
+    ASSERT_TRUE(reaches(*engine_, kPlayReady, 40000));
+    EXPECT_EQ(log_.states, c.states);
+    EXPECT_EQ(connectionsTo(QStringLiteral("/drop.mp3")), 3);
+  }
+}
 
-  ASSERT_TRUE(reaches(*engine_, kPlayReady, 40000));
-  EXPECT_EQ(log_.states, (States{kPlayTransitioning, kPlayPlaying, kPlayReconnecting, kPlayReady}));
-  EXPECT_EQ(connectionsTo(QStringLiteral("/drop.mp3")), 3);
+// A stream that has played for the steady time before it drops gets all its attempts back.
+TEST_F(MpvEngineReconnectTest, StreamPlayingSteadilyKeepsBeingReopened) {
+  EngineOptions options = testEngineOptions();
+  options.reconnectAttempts = 1;
+  options.steadyPlayMs = 1000;
+  startEngine(options);
+  engine_->setURL(url("/drop.mp3?after=2&burst=0"));  // plays about 2 s per connection
+  ASSERT_TRUE(waitFor([&] { return log_.count(kPlayReconnecting) >= 3; }, 40000));
+  EXPECT_FALSE(log_.saw(kPlayReady));
+  engine_->stop();
 }
 
 TEST_F(MpvEngineReconnectTest, StopCancelsReconnecting) {
@@ -437,9 +507,74 @@ TEST_F(MpvEngineTest, StalledStreamBuffersAndGoesOn) {
   EXPECT_EQ(connectionsTo(QStringLiteral("/stall.mp3")), 1);
 }
 
-// A decimal comma in LC_NUMERIC makes libmpv refuse to start: the engine survives as "cannot
-// open". The locale is compiled into a temporary directory for the occasion.
-TEST(MpvEngineStartTest, FailedStartReportsCannotOpen) {
+struct OutputCase {
+  const char* name;
+  const char* audioOutput;
+  const char* pulseServer;  // for the process while the case runs; null: unchanged
+};
+
+void PrintTo(const OutputCase& output, std::ostream* os) {
+  *os << output.name;
+}
+
+// A sound output that cannot be opened ends a station at once. That is not the network's fault:
+// the station is neither retried nor reported as an invalid address.
+class MpvEngineNoAudioOutputTest : public MpvEngineTest,
+                                   public ::testing::WithParamInterface<OutputCase> {
+ protected:
+  void SetUp() override {
+    MpvEngineTest::SetUp();
+    if (GetParam().pulseServer) qputenv("PULSE_SERVER", GetParam().pulseServer);
+    EngineOptions options = testEngineOptions();
+    options.audioOutput = QString::fromUtf8(GetParam().audioOutput);
+    startEngine(options);
+  }
+  void TearDown() override {
+    engine_.reset();
+    if (GetParam().pulseServer) qunsetenv("PULSE_SERVER");
+    MpvEngineTest::TearDown();
+  }
+};
+
+TEST_P(MpvEngineNoAudioOutputTest, StationIsNotRetried) {
+  engine_->setURL(url("/stream.mp3"));
+  ASSERT_TRUE(reaches(*engine_, kPlayNoAudioOutput));
+  QTest::qWait(1500);  // past the reconnect delays
+  EXPECT_EQ(engine_->playState(), kPlayNoAudioOutput);
+  EXPECT_FALSE(log_.saw(kPlayReconnecting));
+  EXPECT_FALSE(log_.saw(kPlayReady));
+  EXPECT_EQ(connectionsTo(QStringLiteral("/stream.mp3")), 1);
+
+  log_.clear();
+  engine_->play();  // asked again, it tries again
+  ASSERT_TRUE(waitFor([&] { return log_.saw(kPlayNoAudioOutput); }));
+  EXPECT_EQ(log_.states.front(), kPlayTransitioning);
+  EXPECT_EQ(connectionsTo(QStringLiteral("/stream.mp3")), 2);
+}
+
+// Video plays on without sound; mpv reports its end with the sound output's error.
+TEST_P(MpvEngineNoAudioOutputTest, VideoPlaysToItsEndWithoutSound) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file =
+      encodeMedia(dir, "clip.mkv",
+                  {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=2", "-f", "lavfi",
+                   "-i", "sine=duration=2", "-c:v", "mpeg4", "-c:a", "mp2"});
+  ASSERT_FALSE(file.isEmpty());
+  engine_->setURL(file);
+  ASSERT_TRUE(reaches(*engine_, kPlayMediaEnded));
+  EXPECT_EQ(log_.states, (States{kPlayTransitioning, kPlayPlaying, kPlayMediaEnded}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, MpvEngineNoAudioOutputTest,
+    ::testing::Values(OutputCase{"UnknownDriver", "quenvox-no-such-output", nullptr},
+                      OutputCase{"SoundServerDown", "pulse", "unix:/nonexistent/quenvox/pulse"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A decimal comma in LC_NUMERIC makes libmpv refuse to start: the engine survives as "playback
+// unavailable". The locale is compiled into a temporary directory for the occasion.
+TEST(MpvEngineStartTest, FailedStartReportsPlaybackUnavailable) {
   QTemporaryDir locales;
   ASSERT_TRUE(locales.isValid());
   if (QProcess::execute(QStringLiteral("localedef"),
@@ -456,13 +591,13 @@ TEST(MpvEngineStartTest, FailedStartReportsCannotOpen) {
   EngineEventLog log;
   log.attach(*engine);
   ASSERT_TRUE(waitFor([&] { return log.states.size() == 1; }));
-  EXPECT_EQ(engine->playState(), kPlayReady);
+  EXPECT_EQ(engine->playState(), kPlayUnavailable);
 
   engine->setVolume(40);
   EXPECT_EQ(engine->volume(), 40);
   engine->setURL(QStringLiteral("http://127.0.0.1:1/a.mp3"));
   ASSERT_TRUE(waitFor([&] { return log.states.size() == 3; }));
-  EXPECT_EQ(log.states, (States{kPlayReady, kPlayTransitioning, kPlayReady}));
+  EXPECT_EQ(log.states, (States{kPlayUnavailable, kPlayTransitioning, kPlayUnavailable}));
   engine->stop();
   engine->pause();
   EXPECT_EQ(engine->currentPositionString(), QString());

@@ -30,7 +30,9 @@ TEST(StatusTextTest, OpenAndPlayStatesHaveTheirTexts) {
   EXPECT_EQ(PlayStateText(6), QStringLiteral("正在缓冲,请稍后... "));
   EXPECT_EQ(PlayStateText(10), QStringLiteral("链接无效..."));
   EXPECT_EQ(PlayStateText(11), QStringLiteral("连接失败,尝试重新连接,请稍后..."));
-  EXPECT_EQ(PlayStateText(12), QString());
+  EXPECT_EQ(PlayStateText(12), QStringLiteral("无法打开声音输出设备"));
+  EXPECT_EQ(PlayStateText(13), QStringLiteral("播放组件不可用,无法播放"));
+  EXPECT_EQ(PlayStateText(14), QString());
 }
 
 }  // namespace

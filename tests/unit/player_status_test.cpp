@@ -25,7 +25,11 @@ TEST_F(PlayerStatusTest, PlayStatesShowTheirTextsAndSwitchTheTimers) {
       {kPlayReady, QStringLiteral(" 链接无效..."), false, false, true},
       {kPlayReconnecting, QStringLiteral(" 连接失败,尝试重新连接,请稍后..."), false, false, true},
       {kPlayStopped, QStringLiteral(" 已停止"), false, false, true},
-      {12, QStringLiteral(" "), false, false, true},
+      {kPlayPlaying, QStringLiteral(" 正在播放"), true, false, true},
+      {kPlayNoAudioOutput, QStringLiteral(" 无法打开声音输出设备"), false, false, true},
+      {kPlayBuffering, QStringLiteral(" 正在缓冲,请稍后... "), false, true, true},
+      {kPlayUnavailable, QStringLiteral(" 播放组件不可用,无法播放"), false, false, true},
+      {14, QStringLiteral(" "), false, false, true},
   };
   QSignalSpy lines(&status_, &PlayerStatus::statusLineChanged);
   for (const Row& r : rows) {
@@ -57,16 +61,29 @@ TEST_F(PlayerStatusTest, PlayButtonSymbolFollowsTheStates) {
   EXPECT_TRUE(symbols[2].at(0).toBool());
 }
 
-TEST_F(PlayerStatusTest, EndedAndStoppedStatesStopTheEngineAndReadyResetsTheProgress) {
+TEST_F(PlayerStatusTest, EndedAndStoppedStatesStopTheEngineAndFailuresResetTheProgress) {
   engine_.setPlayState(kPlayMediaEnded);
   EXPECT_EQ(engine_.calls, std::vector<QString>{QStringLiteral("stop")});
   engine_.setPlayState(kPlayStopped);
   EXPECT_EQ(engine_.calls.size(), 2u);
-  QSignalSpy range(&status_, &PlayerStatus::progressRangeChanged);
-  QSignalSpy value(&status_, &PlayerStatus::progressValueChanged);
-  engine_.setPlayState(kPlayReady);
-  EXPECT_EQ(range.takeLast().at(0).toInt(), 100);
-  EXPECT_EQ(value.takeLast().at(0).toInt(), 0);
+
+  engine_.setDuration(QStringLiteral("60"));
+  engine_.position = 12.9;
+  for (int state : {kPlayReady, kPlayNoAudioOutput, kPlayUnavailable}) {
+    SCOPED_TRACE(state);
+    engine_.setPlayState(kPlayPlaying);
+    status_.RealTimeTick();
+    ASSERT_EQ(status_.progressMaximum(), 60);
+    ASSERT_EQ(status_.progressValue(), 12);
+    QSignalSpy range(&status_, &PlayerStatus::progressRangeChanged);
+    QSignalSpy value(&status_, &PlayerStatus::progressValueChanged);
+    engine_.setPlayState(state);
+    EXPECT_EQ(range.takeLast().at(0).toInt(), 100);
+    EXPECT_EQ(value.takeLast().at(0).toInt(), 0);
+    EXPECT_EQ(status_.progressMaximum(), 100);
+    EXPECT_EQ(status_.progressValue(), 0);
+  }
+  EXPECT_EQ(engine_.calls.size(), 2u) << "a failure does not stop the engine again";
 }
 
 TEST_F(PlayerStatusTest, LiveStreamDisablesTheProgressAndAFileMovesIt) {

@@ -270,7 +270,7 @@ void MainWindow::InitMainWindow() {
   move(config.ReadInt(keys::kLeft), config.ReadInt(keys::kTop));
   SetOuterHeight(kStartHeight);
   const QString skin = config.ReadText(keys::kDefaultSkin);
-  if (!skin.isEmpty()) ApplySkin(ProgramDirectory() + QString(skin).replace(u'\\', u'/'));
+  if (!skin.isEmpty()) ApplySkin(Paths().shippedDir + QString(skin).replace(u'\\', u'/'));
   if (config.ReadInt(keys::kMoshi) != 0) {
     SetOuterHeight(kFullModeHeight);
   } else {
@@ -318,13 +318,22 @@ void MainWindow::RemoveTrayIcon() {
   tray_->Remove();
 }
 
+void MainWindow::ShowWindows() {
+  // Hidden in the tray: both windows come back, as a click on the tray icon brings them.
+  if (isHidden()) {
+    show();
+    if (stationList_) stationList_->show();
+  }
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  raise();
+  if (stationList_ && stationList_->isVisible()) stationList_->raise();
+  activateWindow();
+}
+
 void MainWindow::OnTrayAction(int code) {
   if (code == TrayIcon::kToggleWindows) {
     if (isHidden()) {
-      show();
-      if (stationList_) stationList_->show();
-      setWindowState(windowState() & ~Qt::WindowMinimized);
-      activateWindow();
+      ShowWindows();
     } else {
       hide();
       if (stationList_) stationList_->hide();

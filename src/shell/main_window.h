@@ -47,6 +47,8 @@ class MainWindow : public QWidget {
   void ShowTrayIcon(const QString& tip);
   void RemoveTrayIcon();
   void OnTrayAction(int code);
+  // Brings the windows to the front, out of the tray if they are hidden there.
+  void ShowWindows();
   void ShowMainMenu(const QPoint& globalPos);
   void ToggleSimpleMode();
   void ToggleAlwaysOnTop();

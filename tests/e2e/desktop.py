@@ -28,7 +28,9 @@ def wait_until(predicate, timeout=20.0, interval=0.1):
 
 
 class Desktop:
-    """Xvfb on a free display number, with a tray host."""
+    """Xvfb on a free display number, with a tray host: a user session of its own, whose runtime
+    folder (the player's single-instance lock) and XDG settings folders are temporary, so that
+    tests running at once or programs left over never meet."""
 
     def __init__(self, tray=True):
         self.tray = tray
@@ -39,7 +41,13 @@ class Desktop:
             if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
                 break
         self.name = f":{n}"
-        self.env = dict(os.environ, DISPLAY=self.name, QT_QPA_PLATFORM="xcb")
+        self.session = tempfile.mkdtemp(prefix="quenvox-session-")
+        folders = {name: os.path.join(self.session, name) for name in ("runtime", "config", "data", "cache")}
+        for folder in folders.values():
+            os.mkdir(folder, 0o700)
+        self.env = dict(os.environ, DISPLAY=self.name, QT_QPA_PLATFORM="xcb",
+                        XDG_RUNTIME_DIR=folders["runtime"], XDG_CONFIG_HOME=folders["config"],
+                        XDG_DATA_HOME=folders["data"], XDG_CACHE_HOME=folders["cache"])
         self.env.pop("WAYLAND_DISPLAY", None)
         self._start(["Xvfb", self.name, "-screen", "0", "1280x800x24", "-nolisten", "tcp"])
         if not wait_until(lambda: os.path.exists(f"/tmp/.X11-unix/X{n}"), 10):
@@ -60,6 +68,7 @@ class Desktop:
             except subprocess.TimeoutExpired:
                 p.kill()
                 p.wait()
+        shutil.rmtree(self.session, ignore_errors=True)
 
     def _start(self, argv):
         p = subprocess.Popen(argv, env=self.env, stdout=subprocess.DEVNULL,
@@ -140,12 +149,26 @@ class Program:
     def config_path(self):
         return os.path.join(self.dir, "config.ini")
 
-    def start(self):
+    def _launch(self):
         env = dict(self.desktop.env, QUENVOX_AUDIO_OUTPUT="null", QUENVOX_VIDEO_OUTPUT="null",
                    QUENVOX_TRACE=self.trace_path, LANG="C.UTF-8")
-        self.proc = subprocess.Popen([os.path.join(self.dir, "quenvox")], env=env,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return subprocess.Popen([os.path.join(self.dir, "quenvox")], env=env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def start(self):
+        self.proc = self._launch()
         return self
+
+    def start_again(self, timeout=20):
+        """Starts the program once more in the same session and returns its exit code: a later
+        start must end by itself."""
+        proc = self._launch()
+        try:
+            return proc.wait(timeout)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
 
     def trace(self):
         try:

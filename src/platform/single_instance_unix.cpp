@@ -50,9 +50,6 @@ bool AskToShow(const sockaddr_un& address) {
 }  // namespace
 
 struct SingleInstance::State {
-  State() = default;
-  State(const State&) = delete;
-  State& operator=(const State&) = delete;
   ~State() {
     delete notifier.data();
     if (listenFd >= 0) {

@@ -26,9 +26,6 @@ std::wstring ObjectName(const QString& folder, const QString& kind) {
 }  // namespace
 
 struct SingleInstance::State {
-  State() = default;
-  State(const State&) = delete;
-  State& operator=(const State&) = delete;
   ~State() {
     delete notifier.data();
     if (showEvent) CloseHandle(showEvent);

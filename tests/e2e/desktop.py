@@ -3,6 +3,7 @@ from a copy of its runnable tree. Every process started here is ended here, by i
 
 import json
 import os
+import pwd
 import shutil
 import subprocess
 import sys
@@ -32,8 +33,12 @@ class Desktop:
     folder (the player's single-instance lock) and XDG settings folders are temporary, so that
     tests running at once or programs left over never meet."""
 
-    def __init__(self, tray=True):
+    def __init__(self, tray=True, user=None):
+        """`user`: when run as root, the programs started through `run_as` run as this user,
+        who owns the session's folders."""
         self.tray = tray
+        self.user = user
+        self.run_as = []
         self.procs = []
 
     def __enter__(self):
@@ -49,6 +54,14 @@ class Desktop:
                         XDG_RUNTIME_DIR=folders["runtime"], XDG_CONFIG_HOME=folders["config"],
                         XDG_DATA_HOME=folders["data"], XDG_CACHE_HOME=folders["cache"])
         self.env.pop("WAYLAND_DISPLAY", None)
+        if self.user and os.geteuid() == 0:
+            entry = pwd.getpwnam(self.user)
+            os.chmod(self.session, 0o755)
+            for folder in folders.values():
+                os.chown(folder, entry.pw_uid, entry.pw_gid)
+            self.env["HOME"] = folders["data"]
+            self.run_as = ["setpriv", f"--reuid={entry.pw_uid}", f"--regid={entry.pw_gid}",
+                           "--clear-groups", "--"]
         self._start(["Xvfb", self.name, "-screen", "0", "1280x800x24", "-nolisten", "tcp"])
         if not wait_until(lambda: os.path.exists(f"/tmp/.X11-unix/X{n}"), 10):
             raise RuntimeError("Xvfb did not start")
@@ -150,10 +163,7 @@ class Program:
         return os.path.join(self.dir, "config.ini")
 
     def _launch(self):
-        env = dict(self.desktop.env, QUENVOX_AUDIO_OUTPUT="null", QUENVOX_VIDEO_OUTPUT="null",
-                   QUENVOX_TRACE=self.trace_path, LANG="C.UTF-8")
-        return subprocess.Popen([os.path.join(self.dir, "quenvox")], env=env,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return launch_player(self.desktop, os.path.join(self.dir, "quenvox"), self.trace_path)
 
     def start(self):
         self.proc = self._launch()
@@ -171,32 +181,13 @@ class Program:
                 proc.wait()
 
     def trace(self):
-        try:
-            with open(self.trace_path, encoding="utf-8") as f:
-                return [tuple(line.rstrip("\n").split("\t", 1)) for line in f]
-        except FileNotFoundError:
-            return []
+        return read_trace(self.trace_path)
 
     def traced(self, what, text):
         return (what, text) in self.trace()
 
     def config(self, section, key):
-        """First matching key of the first matching section, names in any case."""
-        with open(self.config_path, "rb") as f:
-            lines = f.read().decode("gb18030", "replace").splitlines()
-        current = None
-        seen = set()
-        for line in lines:
-            s = line.strip()
-            if s.startswith("[") and "]" in s:
-                name = s[1:s.rindex("]")].strip().lower()
-                current = None if name in seen else name
-                seen.add(name)
-            elif current == section.lower() and "=" in s:
-                k, v = s.split("=", 1)
-                if k.strip().lower() == key.lower():
-                    return v.strip()
-        return ""
+        return read_config(self.config_path, section, key)
 
     def end_after_move(self, test, window, x, y, end):
         """Moves the window, ends the program with `end()`, and checks it went with exit code 0
@@ -220,6 +211,42 @@ class Program:
                 self.proc.kill()
                 self.proc.wait()
         shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def launch_player(desktop, executable, trace_path):
+    """Starts the player in the desktop's session (as its user), with null audio and video."""
+    env = dict(desktop.env, QUENVOX_AUDIO_OUTPUT="null", QUENVOX_VIDEO_OUTPUT="null",
+               QUENVOX_TRACE=trace_path, LANG="C.UTF-8")
+    return subprocess.Popen([*desktop.run_as, executable], env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+
+
+def read_trace(path):
+    """The lines of a QUENVOX_TRACE file as (what, text) pairs."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            return [tuple(line.rstrip("\n").split("\t", 1)) for line in f]
+    except FileNotFoundError:
+        return []
+
+
+def read_config(path, section, key):
+    """First matching key of the first matching section of a GBK INI file, names in any case."""
+    with open(path, "rb") as f:
+        lines = f.read().decode("gb18030", "replace").splitlines()
+    current = None
+    seen = set()
+    for line in lines:
+        s = line.strip()
+        if s.startswith("[") and "]" in s:
+            name = s[1:s.rindex("]")].strip().lower()
+            current = None if name in seen else name
+            seen.add(name)
+        elif current == section.lower() and "=" in s:
+            k, v = s.split("=", 1)
+            if k.strip().lower() == key.lower():
+                return v.strip()
+    return ""
 
 
 class LoopbackStreams:

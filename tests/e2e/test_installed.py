@@ -42,7 +42,7 @@ def contents(paths):
 
 def make_read_only(tree):
     os.chmod(tree, 0o755)
-    subprocess.run(["chmod", "-R", "a-w", tree], check=True)
+    subprocess.run(["chmod", "-R", "a+rX,a-w", tree], check=True)
 
 
 class InstalledEndToEnd(unittest.TestCase):

@@ -40,10 +40,8 @@ deb $mirror bookworm-updates main
 deb $mirror-security bookworm-security main
 SOURCES
 cp /etc/resolv.conf "$root/etc/resolv.conf"
-for fs in proc dev; do
-  if [ $fs = proc ]; then mount -t proc proc "$root/proc"; else mount --bind /dev "$root/dev"; fi
-  mounted+=("$root/$fs")
-done
+mount -t proc proc "$root/proc" && mounted+=("$root/proc")
+for fs in dev dev/pts; do mount --bind "/$fs" "$root/$fs" && mounted+=("$root/$fs"); done
 cp "$deb" "$root/tmp/quenvox.deb"
 
 echo "== apt-get install ./quenvox.deb (and Xvfb, xdotool to look at it)"

@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build run test bench clean format
+.PHONY: deps configure build run test bench package package-check clean format
 
 deps:
 	@scripts/install-deps.sh
@@ -21,6 +21,15 @@ test: build
 
 bench: build
 	bench/run.sh $(BUILD_DIR)
+
+# The Debian package, in $(BUILD_DIR)/.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
+
+# The package installed into a fresh Debian 12 chroot and run there by an ordinary user (root,
+# Debian's mirror, several minutes).
+package-check: build
+	scripts/package-check.sh $(BUILD_DIR)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -10,6 +10,7 @@ packages=(
   ffmpeg fonts-wqy-microhei
   xvfb xauth x11-utils xdotool imagemagick trayer python3 python3-xlib dbus-daemon dbus-bin
   clang-format
+  appstream desktop-file-utils dpkg-dev
 )
 
 missing=()

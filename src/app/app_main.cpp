@@ -9,6 +9,7 @@
 #include "app/program.h"
 #include "core/app_paths.h"
 #include "platform/quit_signals.h"
+#include "platform/single_instance.h"
 #include "shell/main_window.h"
 
 namespace quenvox {
@@ -45,6 +46,10 @@ void ConfigureApplication() {
 }
 
 int AppMain(int argc, char** argv) {
+  // One player per user session: a second start brings the running player's windows to the
+  // front and ends here, before it opens the display.
+  SingleInstance instance;
+  if (!instance.isFirst()) return 0;
   PrepareApplication();
   std::atexit(AppShutdown);
   QApplication app(argc, argv);
@@ -52,6 +57,9 @@ int AppMain(int argc, char** argv) {
   {
     Program program;
     MainWindow* window = &program.mainWindow();
+    // Later starts wait in the socket's queue until the windows are there to show.
+    QObject::connect(&instance, &SingleInstance::showRequested, window, &MainWindow::ShowWindows);
+    instance.Listen();
     // Every event loop ends, also those of message boxes and dialogs that are open; the windows
     // go with the program object afterwards, never while a loop inside them still runs.
     QObject::connect(window, &MainWindow::exitRequested, [] { QCoreApplication::exit(0); });

@@ -287,7 +287,7 @@ void MainWindow::InitMainWindow() {
   move(config.ReadInt(keys::kLeft), config.ReadInt(keys::kTop));
   SetOuterHeight(kStartHeight);
   const QString skin = config.ReadText(keys::kDefaultSkin);
-  if (!skin.isEmpty()) ApplySkin(ProgramDirectory() + QString(skin).replace(u'\\', u'/'));
+  if (!skin.isEmpty()) ApplySkin(Paths().shippedDir + QString(skin).replace(u'\\', u'/'));
   if (config.ReadInt(keys::kMoshi) != 0) {
     SetOuterHeight(kFullModeHeight);
   } else {
@@ -334,6 +334,18 @@ void MainWindow::ShowTrayIcon(const QString& tip) {
 
 void MainWindow::RemoveTrayIcon() {
   tray_->Remove();
+}
+
+void MainWindow::ShowWindows() {
+  // Hidden in the tray: both windows come back, as a click on the tray icon brings them.
+  if (isHidden()) {
+    show();
+    if (stationList_) stationList_->show();
+  }
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  raise();
+  if (stationList_ && stationList_->isVisible()) stationList_->raise();
+  activateWindow();
 }
 
 void MainWindow::OnTrayAction(int code) {
@@ -511,14 +523,6 @@ void MainWindow::ShowNowPlaying(const QString& name, const QString& title) {
     tray_->Show(windowIcon(),
                 title.isEmpty() ? trayTip_ : trayTip_ + QStringLiteral("\r\n") + title);
   }
-}
-
-void MainWindow::ShowWindows() {
-  show();
-  setWindowState(windowState() & ~Qt::WindowMinimized);
-  if (stationList_) stationList_->show();
-  raise();
-  activateWindow();
 }
 
 void MainWindow::StepVolume(int steps) {

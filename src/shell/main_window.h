@@ -47,6 +47,8 @@ class MainWindow : public QWidget {
   void ShowTrayIcon(const QString& tip);
   void RemoveTrayIcon();
   void OnTrayAction(int code);
+  // Brings the windows to the front, out of the tray if they are hidden there.
+  void ShowWindows();
   void ShowMainMenu(const QPoint& globalPos);
   void ToggleSimpleMode();
   void ToggleAlwaysOnTop();
@@ -77,8 +79,6 @@ class MainWindow : public QWidget {
   // The name and the stream title of what plays (both empty: nothing): the window's title
   // reads "title — name" while a title is known, and the tray tip gains a line with it.
   void ShowNowPlaying(const QString& name, const QString& title);
-  // Both windows shown, out of the tray if hidden, and raised.
-  void ShowWindows();
 
  Q_SIGNALS:
   void openRequested();

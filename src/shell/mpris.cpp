@@ -38,7 +38,7 @@ class RootAdaptor : public QDBusAbstractAdaptor {
   bool yes() const { return true; }
   bool no() const { return false; }
   QString identity() const { return QStringLiteral("Quenvox"); }
-  QString desktopEntry() const { return QStringLiteral("quenvox"); }
+  QString desktopEntry() const { return QStringLiteral("org.quenvox.Quenvox"); }
   QStringList uriSchemes() const {
     return {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mms"),
             QStringLiteral("rtmp"), QStringLiteral("rtsp"),  QStringLiteral("file")};

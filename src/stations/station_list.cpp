@@ -47,10 +47,11 @@ QString CategoryName(const TextScanner& text, TextSpan line) {
   return Trimmed(name).toString();
 }
 
-// There is no Windows directory here: a bare file name is looked for in the program directory.
+// There is no Windows directory here: a bare file name is looked for in the folder of the user's
+// lists (the program directory in a writable runnable tree).
 QString ListFilePath(const QString& path) {
   if (QDir::fromNativeSeparators(path).contains(u'/')) return path;
-  return ProgramDirectory() + u'/' + path;
+  return Paths().listDir + u'/' + path;
 }
 
 // Reads up to and including the category's line; false, at the end, when there is none.

@@ -3,6 +3,7 @@ from a copy of its runnable tree. Every process started here is ended here, by i
 
 import json
 import os
+import pwd
 import shutil
 import subprocess
 import sys
@@ -28,10 +29,16 @@ def wait_until(predicate, timeout=20.0, interval=0.1):
 
 
 class Desktop:
-    """Xvfb on a free display number, with a tray host."""
+    """Xvfb on a free display number, with a tray host: a user session of its own, whose runtime
+    folder (the player's single-instance lock) and XDG settings folders are temporary, so that
+    tests running at once or programs left over never meet."""
 
-    def __init__(self, tray=True):
+    def __init__(self, tray=True, user=None):
+        """`user`: when run as root, the programs started through `run_as` run as this user,
+        who owns the session's folders."""
         self.tray = tray
+        self.user = user
+        self.run_as = []
         self.procs = []
 
     def __enter__(self):
@@ -39,8 +46,22 @@ class Desktop:
             if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
                 break
         self.name = f":{n}"
-        self.env = dict(os.environ, DISPLAY=self.name, QT_QPA_PLATFORM="xcb")
+        self.session = tempfile.mkdtemp(prefix="quenvox-session-")
+        folders = {name: os.path.join(self.session, name) for name in ("runtime", "config", "data", "cache")}
+        for folder in folders.values():
+            os.mkdir(folder, 0o700)
+        self.env = dict(os.environ, DISPLAY=self.name, QT_QPA_PLATFORM="xcb",
+                        XDG_RUNTIME_DIR=folders["runtime"], XDG_CONFIG_HOME=folders["config"],
+                        XDG_DATA_HOME=folders["data"], XDG_CACHE_HOME=folders["cache"])
         self.env.pop("WAYLAND_DISPLAY", None)
+        if self.user and os.geteuid() == 0:
+            entry = pwd.getpwnam(self.user)
+            os.chmod(self.session, 0o755)
+            for folder in folders.values():
+                os.chown(folder, entry.pw_uid, entry.pw_gid)
+            self.env["HOME"] = folders["data"]
+            self.run_as = ["setpriv", f"--reuid={entry.pw_uid}", f"--regid={entry.pw_gid}",
+                           "--clear-groups", "--"]
         self._start(["Xvfb", self.name, "-screen", "0", "1280x800x24", "-nolisten", "tcp"])
         if not wait_until(lambda: os.path.exists(f"/tmp/.X11-unix/X{n}"), 10):
             raise RuntimeError("Xvfb did not start")
@@ -60,6 +81,7 @@ class Desktop:
             except subprocess.TimeoutExpired:
                 p.kill()
                 p.wait()
+        shutil.rmtree(self.session, ignore_errors=True)
 
     def _start(self, argv):
         p = subprocess.Popen(argv, env=self.env, stdout=subprocess.DEVNULL,
@@ -140,11 +162,11 @@ class Program:
     def config_path(self):
         return os.path.join(self.dir, "config.ini")
 
+    def _launch(self):
+        return launch_player(self.desktop, os.path.join(self.dir, "quenvox"), self.trace_path)
+
     def start(self):
-        env = dict(self.desktop.env, QUENVOX_AUDIO_OUTPUT="null", QUENVOX_VIDEO_OUTPUT="null",
-                   QUENVOX_TRACE=self.trace_path, LANG="C.UTF-8")
-        self.proc = subprocess.Popen([os.path.join(self.dir, "quenvox")], env=env,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.proc = self._launch()
         return self
 
     def write_radio_list(self, stations):
@@ -166,33 +188,25 @@ class Program:
         self.desktop.xdotool("mousemove", "--window", lists.id, 150, 29, "click", "--repeat", "2",
                              "--delay", "80", "1")
 
-    def trace(self):
+    def start_again(self, timeout=20):
+        """Starts the program once more in the same session and returns its exit code: a later
+        start must end by itself."""
+        proc = self._launch()
         try:
-            with open(self.trace_path, encoding="utf-8") as f:
-                return [tuple(line.rstrip("\n").split("\t", 1)) for line in f]
-        except FileNotFoundError:
-            return []
+            return proc.wait(timeout)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+
+    def trace(self):
+        return read_trace(self.trace_path)
 
     def traced(self, what, text):
         return (what, text) in self.trace()
 
     def config(self, section, key):
-        """First matching key of the first matching section, names in any case."""
-        with open(self.config_path, "rb") as f:
-            lines = f.read().decode("gb18030", "replace").splitlines()
-        current = None
-        seen = set()
-        for line in lines:
-            s = line.strip()
-            if s.startswith("[") and "]" in s:
-                name = s[1:s.rindex("]")].strip().lower()
-                current = None if name in seen else name
-                seen.add(name)
-            elif current == section.lower() and "=" in s:
-                k, v = s.split("=", 1)
-                if k.strip().lower() == key.lower():
-                    return v.strip()
-        return ""
+        return read_config(self.config_path, section, key)
 
     def end_after_move(self, test, window, x, y, end):
         """Moves the window, ends the program with `end()`, and checks it went with exit code 0
@@ -216,6 +230,42 @@ class Program:
                 self.proc.kill()
                 self.proc.wait()
         shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def launch_player(desktop, executable, trace_path):
+    """Starts the player in the desktop's session (as its user), with null audio and video."""
+    env = dict(desktop.env, QUENVOX_AUDIO_OUTPUT="null", QUENVOX_VIDEO_OUTPUT="null",
+               QUENVOX_TRACE=trace_path, LANG="C.UTF-8")
+    return subprocess.Popen([*desktop.run_as, executable], env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+
+
+def read_trace(path):
+    """The lines of a QUENVOX_TRACE file as (what, text) pairs."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            return [tuple(line.rstrip("\n").split("\t", 1)) for line in f]
+    except FileNotFoundError:
+        return []
+
+
+def read_config(path, section, key):
+    """First matching key of the first matching section of a GBK INI file, names in any case."""
+    with open(path, "rb") as f:
+        lines = f.read().decode("gb18030", "replace").splitlines()
+    current = None
+    seen = set()
+    for line in lines:
+        s = line.strip()
+        if s.startswith("[") and "]" in s:
+            name = s[1:s.rindex("]")].strip().lower()
+            current = None if name in seen else name
+            seen.add(name)
+        elif current == section.lower() and "=" in s:
+            k, v = s.split("=", 1)
+            if k.strip().lower() == key.lower():
+                return v.strip()
+    return ""
 
 
 class LoopbackStreams:

@@ -2,7 +2,6 @@
 
 #include <QTemporaryDir>
 
-#include "core/app_paths.h"
 #include "core/config_store.h"
 #include "support/print_qt.h"
 
@@ -66,13 +65,6 @@ TEST_F(ConfigStoreTest, HistoryKeepsTheFiveNewestAddresses) {
               QString::fromUtf16(expected[n - 1]));
   }
   EXPECT_EQ(config_.ReadText(keys::kNotelist, u"6"), QString());
-}
-
-TEST(AppPathsTest, PathsSitBesideTheProgram) {
-  BuildAppPaths(QStringLiteral("/opt/radio"));
-  EXPECT_EQ(Paths().configPath, QStringLiteral("/opt/radio/config.ini"));
-  EXPECT_EQ(Paths().radioListPath, QStringLiteral("/opt/radio/data/radio.ini"));
-  EXPECT_EQ(Paths().tvListPath, QStringLiteral("/opt/radio/data/tv.ini"));
 }
 
 }  // namespace

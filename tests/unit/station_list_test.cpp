@@ -217,9 +217,9 @@ TEST_F(StationListTest, LongListIsReadToItsLastLine) {
 
 TEST_F(StationListTest, BareFileNameIsInTheProgramDirectory) {
   write("[Here]\n", QStringLiteral("radio.ini"));
-  SetProgramDirectory(dir_.path());
+  BuildAppPaths(dir_.path());
   const NameList list = ListSections(QStringLiteral("radio.ini"));
-  SetProgramDirectory(QString());
+  ClearAppPaths();
   EXPECT_TRUE(list.ok);
   EXPECT_EQ(list.names, QStringList{"Here"});
 }

@@ -25,6 +25,7 @@ Program::Program(const EngineFactory& makeEngine) {
   status_ = std::make_unique<PlayerStatus>(*engine_, *selection_);
   playback_ = std::make_unique<PlaybackController>(*engine_, *status_);
   navigator_ = std::make_unique<TrackNavigator>(*engine_, *playback_, *selection_);
+  updates_ = std::make_unique<UpdateChecker>();
   ConnectPlayback();
   StartUp();
 }
@@ -66,6 +67,9 @@ void Program::ConnectPlayback() {
   QObject::connect(w, &MainWindow::fileDropped, p, &PlaybackController::PlayDroppedFile);
   QObject::connect(w, &MainWindow::closingDown, p, &PlaybackController::StopAndClose);
   QObject::connect(w, &MainWindow::settingsRequested, w, [this] { ShowSettingsWindow(); });
+  QObject::connect(w, &MainWindow::aboutRequested, w, [this] { ShowAboutWindow(); });
+  QObject::connect(w, &MainWindow::updateCheckRequested, updates_.get(),
+                   &UpdateChecker::CheckForUpdate);
 
   QObject::connect(p, &PlaybackController::volumeChanged, w, &MainWindow::ShowVolume);
   QObject::connect(p, &PlaybackController::balancePositionChanged, w,
@@ -94,6 +98,7 @@ void Program::ConnectStations() {
                    [selection] { ResetStationLists(*selection); });
   QObject::connect(l, &StationListWindow::closedByUser, mainWindow_.data(),
                    &MainWindow::ShowStationListClosed);
+  QObject::connect(ads_, &AdRotator::adChanged, l, &StationListWindow::ShowAd);
 }
 
 void Program::ShowSettingsWindow() {
@@ -105,6 +110,13 @@ void Program::ShowSettingsWindow() {
   settings_->activateWindow();
 }
 
+void Program::ShowAboutWindow() {
+  if (!about_) about_ = new AboutWindow(mainWindow_);
+  about_->show();
+  about_->raise();
+  about_->activateWindow();
+}
+
 void Program::StartUp() {
   MainWindow& w = *mainWindow_;
   w.InitMainWindow();
@@ -112,7 +124,10 @@ void Program::StartUp() {
   playback_->SetVolume(config.ReadInt(keys::kVol));
   stationList_ = new StationListWindow(*selection_, &w);
   w.AttachStationListWindow(stationList_);
+  // The advertisement timers belong to the station list window and start with it.
+  ads_ = new AdRotator(stationList_);
   ConnectStations();
+  ads_->Start();
   w.LoadTrimInterval();
   QCoreApplication::processEvents();
   w.ShowTime(QString());

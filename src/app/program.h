@@ -5,10 +5,13 @@
 #include <memory>
 
 #include "engine/media_engine.h"
+#include "online/ad_rotator.h"
+#include "online/update_check.h"
 #include "playback/playback_controller.h"
 #include "playback/player_status.h"
 #include "playback/track_navigation.h"
 #include "settings/settings_window.h"
+#include "shell/about_window.h"
 #include "shell/main_window.h"
 #include "shell/station_list_window.h"
 #include "stations/station_selection.h"
@@ -42,9 +45,15 @@ class Program {
   TrackNavigator& navigator() const { return *navigator_; }
   // The settings window while it is open, else null.
   SettingsWindow* settingsWindow() const { return settings_; }
+  // The about window while it is open, else null.
+  AboutWindow* aboutWindow() const { return about_; }
+  AdRotator& adRotator() const { return *ads_; }
+  UpdateChecker& updateChecker() const { return *updates_; }
 
   // Opens the settings window, or brings the open one to the front.
   void ShowSettingsWindow();
+  // Opens the about window, or brings the open one to the front.
+  void ShowAboutWindow();
 
  private:
   void ConnectPlayback();
@@ -55,10 +64,13 @@ class Program {
   QPointer<MainWindow> mainWindow_;
   QPointer<StationListWindow> stationList_;
   QPointer<SettingsWindow> settings_;
+  QPointer<AboutWindow> about_;
+  QPointer<AdRotator> ads_;  // a child of the station list window
   std::unique_ptr<MediaEngine> engine_;
   std::unique_ptr<PlayerStatus> status_;
   std::unique_ptr<PlaybackController> playback_;
   std::unique_ptr<TrackNavigator> navigator_;
+  std::unique_ptr<UpdateChecker> updates_;
 };
 
 }  // namespace quenvox

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <optional>
 
 #include "core/text_scan.h"
@@ -27,6 +28,26 @@ std::pair<TextSpan, TextSpan> KeyAndValue(const TextScanner& r, TextSpan line) {
   return {r.trimmed(line), TextSpan{line.end, line.end}};
 }
 
+// Walks the first section named `name` (encoded for the text): calls visit(line) for each of its
+// key lines in order until visit returns false. Returns where the line after the section line
+// begins, or nothing when there is no such section.
+template <typename Visit>
+std::optional<qsizetype> WalkSection(const TextScanner& r, QByteArrayView name, Visit&& visit) {
+  std::optional<qsizetype> start;
+  for (qsizetype pos = r.firstLine(); pos < r.size();) {
+    const TextLine line = r.lineAt(pos);
+    pos = line.next;
+    if (const std::optional<TextSpan> section = SectionName(r, line.text)) {
+      if (start) break;
+      if (r.nameEquals(*section, name)) start = line.next;
+      continue;
+    }
+    if (!start || r.trimmed(line.text).size() == 0) continue;
+    if (!visit(line)) break;
+  }
+  return start;
+}
+
 // Where a key is, or would go, in a file.
 struct Location {
   bool sectionFound = false;
@@ -35,30 +56,33 @@ struct Location {
 };
 
 Location Find(const TextScanner& r, QStringView section, QStringView key) {
-  const QByteArray sectionName = r.encode(section);
   const QByteArray keyName = r.encode(key);
   Location found;
-  bool inSection = false;
-  for (qsizetype pos = r.firstLine(); pos < r.size();) {
-    const TextLine line = r.lineAt(pos);
-    pos = line.next;
-    if (const std::optional<TextSpan> name = SectionName(r, line.text)) {
-      if (inSection) break;
-      inSection = r.nameEquals(*name, sectionName);
-      if (inSection) {
-        found.sectionFound = true;
+  const std::optional<qsizetype> start =
+      WalkSection(r, r.encode(section), [&](const TextLine& line) {
         found.sectionEnd = line.next;
-      }
-      continue;
-    }
-    if (!inSection || r.trimmed(line.text).size() == 0) continue;
-    found.sectionEnd = line.next;
-    if (r.nameEquals(KeyAndValue(r, line.text).first, keyName)) {
-      found.keyLine = line;
-      break;
-    }
-  }
+        if (!r.nameEquals(KeyAndValue(r, line.text).first, keyName)) return true;
+        found.keyLine = line;
+        return false;
+      });
+  found.sectionFound = start.has_value();
+  if (start) found.sectionEnd = std::max(found.sectionEnd, *start);
   return found;
+}
+
+// The bytes of a name with the ASCII letters of its one-byte characters in lower case: two names
+// match (TextScanner::nameEquals) exactly when these are equal. A name without capitals is not
+// copied: the result refers to the scanner's bytes.
+QByteArray FoldedName(const TextScanner& r, TextSpan name) {
+  const QByteArrayView bytes = r.bytes(name);
+  QByteArray folded = QByteArray::fromRawData(bytes.data(), bytes.size());
+  for (qsizetype i = name.begin; i < name.end;) {
+    const qsizetype n = r.charSize(i, name.end);
+    const char c = r.at(i);
+    if (n == 1 && c >= 'A' && c <= 'Z') folded[i - name.begin] = static_cast<char>(c - 'A' + 'a');
+    i += n;
+  }
+  return folded;
 }
 
 QByteArray LineEnd(const QByteArray& file) {
@@ -108,6 +132,21 @@ QByteArray WithValue(const QByteArray& file, QStringView section, QStringView ke
   if (!out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r')) out += eol;
   out += '[' + r.encode(section) + ']' + eol + keyLine;
   return out;
+}
+
+SectionIndex::SectionIndex(TextScanner file, QStringView section) : file_(std::move(file)) {
+  WalkSection(file_, file_.encode(section), [this](const TextLine& line) {
+    const auto [name, value] = KeyAndValue(file_, line.text);
+    QByteArray key = FoldedName(file_, name);
+    if (!values_.contains(key)) values_.insert(std::move(key), value);
+    return true;
+  });
+}
+
+std::optional<TextSpan> SectionIndex::find(TextSpan name) const {
+  const auto it = values_.constFind(FoldedName(file_, name));
+  if (it == values_.constEnd()) return std::nullopt;
+  return *it;
 }
 
 QString ReadFileValue(const QString& path, QStringView section, QStringView key) {

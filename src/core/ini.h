@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringView>
+#include <optional>
+
+#include "core/text_scan.h"
 
 namespace quenvox::ini {
 
@@ -23,6 +27,22 @@ QString ReadValue(const QByteArray& file, QStringView section, QStringView key);
 // The file's new contents. Line breaks in the value become blanks, so a value cannot add lines.
 QByteArray WithValue(const QByteArray& file, QStringView section, QStringView key,
                      QStringView value);
+
+// The keys of one section of a file, gathered in one pass for many look-ups in it.
+class SectionIndex {
+ public:
+  SectionIndex(TextScanner file, QStringView section);
+
+  const TextScanner& file() const { return file_; }
+  // The value of the key `name` (a span of the file's text, matched as ReadValue matches a key
+  // spelled that way): the span ReadValue decodes, or nothing when the section has no such key.
+  std::optional<TextSpan> find(TextSpan name) const;
+
+ private:
+  TextScanner file_;
+  // Folded key name (most refer to file_'s bytes) -> the value of its first key line.
+  QHash<QByteArray, TextSpan> values_;
+};
 
 // The same on a file on disk. The write is atomic (a temporary file renamed over the old one)
 // and keeps the old file when it is read-only or cannot be replaced; it reports whether the

@@ -94,6 +94,8 @@ class MainWindow : public QWidget {
   void leaveFullScreenRequested();
   void fileDropped(const QString& path);
   void settingsRequested();
+  void aboutRequested();
+  void updateCheckRequested();
   // The window's closing steps: playback must stop before the window goes.
   void closingDown();
 

@@ -1,10 +1,9 @@
 #include "stations/list_update.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include "online/vendor_server.h"
+#include "platform/atomic_file.h"
 #include "platform/http.h"
 #include "platform/prompt.h"
 #include "stations/station_selection.h"
@@ -30,16 +29,6 @@ std::optional<QByteArray> UsableDownload(QStringView path) {
 }
 
 }  // namespace
-
-bool WriteListFile(const QString& path, const QByteArray& contents) {
-  QSaveFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() &&
-         file.commit();
-}
-
-bool ReplaceListFile(const QString& path, const QByteArray& contents) {
-  return QFileInfo(path).isFile() && WriteListFile(path, contents);
-}
 
 void UpdateStationLists(StationSelection& selection) {
   const BusyGuard busy(updating);

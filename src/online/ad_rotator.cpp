@@ -1,0 +1,135 @@
+#include "online/ad_rotator.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTimer>
+#include <cstring>
+
+#include "core/app_paths.h"
+#include "core/text.h"
+#include "online/vendor_server.h"
+#include "platform/atomic_file.h"
+#include "platform/http.h"
+#include "platform/timer.h"
+
+namespace quenvox {
+namespace {
+
+constexpr int kRotationMs = 5000;
+constexpr int kDownloadMs = 60000;
+constexpr int kStopDownloadsMs = 300000;
+constexpr int kPixelsPerByte = 6;
+
+QTimer* MakeClock(QObject* parent, const char16_t* name) {
+  auto* clock = new QTimer(parent);
+  clock->setObjectName(QString::fromUtf16(name));
+  return clock;
+}
+
+}  // namespace
+
+AdList::AdList(QByteArray file) : index_(TextScanner(std::move(file)), u"AD") {
+  const TextScanner& text = index_.file();
+  const char* data = text.bytes({0, text.size()}).data();
+  const qsizetype size = text.size();
+  for (qsizetype pos = text.firstLine(); pos < size;) {
+    // The line ends at the first CR LF; a lone CR or LF is part of it.
+    qsizetype end = pos;
+    for (;;) {
+      const void* lf = std::memchr(data + end, '\n', static_cast<size_t>(size - end));
+      if (!lf) {
+        end = size;
+        break;
+      }
+      end = static_cast<const char*>(lf) - data;
+      if (end > pos && data[end - 1] == '\r') {
+        --end;
+        break;
+      }
+      ++end;
+    }
+    // Neither "=" nor CR LF is a byte of a multi-byte character.
+    if (const void* eq = std::memchr(data + pos, '=', static_cast<size_t>(end - pos))) {
+      const TextSpan title{pos, static_cast<const char*>(eq) - data};
+      entries_.push_back({title, index_.find(title)});
+    }
+    pos = end + 2;
+  }
+}
+
+AdList AdList::Read(const QString& path) {
+  QFile file(path);
+  // Unbuffered: the whole file is read at once.
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return AdList(QByteArray());
+  return AdList(file.readAll());
+}
+
+AdEntry AdList::at(qsizetype i) const {
+  const Spans& e = entries_[static_cast<size_t>(i)];
+  const TextScanner& text = index_.file();
+  return {text.decode(e.title), e.address ? text.decode(*e.address) : QString()};
+}
+
+QString AdListPath() {
+  return ProgramDirectory() + QStringLiteral("/data/ad.ini");
+}
+
+QRect PlaceAdLink(int cw, int ch, qsizetype captionBytes, int linkHeight) {
+  const double width = static_cast<double>(kPixelsPerByte) * static_cast<double>(captionBytes);
+  const auto left = TruncToInt(cw / 2.0 - width / 2.0);
+  return QRect(static_cast<int>(left), ch - linkHeight, static_cast<int>(TruncToInt(width)),
+               linkHeight);
+}
+
+bool StoreAdList(const QString& path, const std::optional<QByteArray>& body) {
+  return body && IsUsableDownload(*body) && ReplaceListFile(path, *body);
+}
+
+AdRotator::AdRotator(QObject* parent)
+    : QObject(parent),
+      rotationClock_(MakeClock(this, u"广告时钟")),
+      downloadClock_(MakeClock(this, u"广告时钟1")),
+      stopClock_(MakeClock(this, u"广告时钟2")) {
+  connect(rotationClock_, &QTimer::timeout, this, &AdRotator::RotateAd);
+  connect(downloadClock_, &QTimer::timeout, this, &AdRotator::DownloadAdList);
+  connect(stopClock_, &QTimer::timeout, this, &AdRotator::StopAdDownloads);
+}
+
+void AdRotator::Start() {
+  random_.seed(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()));
+  RotateAd();
+  SetTimerInterval(*rotationClock_, kRotationMs);
+  SetTimerInterval(*downloadClock_, kDownloadMs);
+  SetTimerInterval(*stopClock_, kStopDownloadsMs);
+}
+
+void AdRotator::RotateAd() {
+  const AdList ads = AdList::Read(AdListPath());
+  if (ads.size() == 0) {
+    Q_EMIT adChanged(QString(), QString());
+    return;
+  }
+  const AdEntry ad = ads.at(random_.bounded(static_cast<qint64>(ads.size())));
+  Q_EMIT adChanged(ad.title, ad.address);
+}
+
+void AdRotator::DownloadAdList() {
+  if (downloading_) return;
+  downloading_ = true;
+  HttpOptions options;
+  options.acceptErrorPages = false;  // a "not found" page is no list
+  HttpGetAsync(
+      VendorUrl(u"/ombrel/AD.ini"), this,
+      [this](const std::optional<QByteArray>& body) {
+        downloading_ = false;
+        StoreAdList(AdListPath(), body);
+      },
+      options);
+}
+
+void AdRotator::StopAdDownloads() {
+  SetTimerInterval(*downloadClock_, 0);
+  SetTimerInterval(*stopClock_, 0);
+}
+
+}  // namespace quenvox

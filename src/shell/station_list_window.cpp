@@ -24,6 +24,9 @@ constexpr int kDesignWidth = 244;
 constexpr int kDesignHeight = 385;
 constexpr int kCategoryWidth = 98;
 constexpr int kAdLinkHeight = 20;
+// The most of an advertisement's title the link shows: already far wider than any window, and a
+// title of megabytes (a broken or hostile list) would take seconds to lay out at every rotation.
+constexpr qsizetype kMaxAdCaption = 256;
 
 QListWidget* MakeList(QWidget* parent, const char16_t* name, const QRect& geometry) {
   auto* list = MakeControl<QListWidget>(parent, name, geometry);
@@ -214,10 +217,11 @@ void StationListWindow::ShowPage(ListPage page) {
 }
 
 void StationListWindow::ShowAd(const QString& title, const QString& address) {
-  adLink_->setText(title);
+  const QString caption = title.left(kMaxAdCaption);
+  adLink_->setText(caption);
   adLink_->setAddress(address);
-  Trace(u"ad", title);
-  adLink_->setGeometry(PlaceAdLink(width(), height(), TextLength(title), kAdLinkHeight));
+  Trace(u"ad", caption);
+  adLink_->setGeometry(PlaceAdLink(width(), height(), TextLength(caption), kAdLinkHeight));
 }
 
 void StationListWindow::ShowListMenu(const QPoint& globalPos) {

@@ -31,7 +31,8 @@ class StationListWindow : public QWidget {
 
   // The four lists' colours from config.ini.
   void ApplyListColors();
-  // The advertisement link's caption and address; it is placed anew for the caption.
+  // The advertisement link's caption (the title's first 256 characters) and address; it is
+  // placed anew for the caption.
   void ShowAd(const QString& title, const QString& address);
 
  Q_SIGNALS:

@@ -95,6 +95,20 @@ TEST_F(OnlineTest, AdLinkShowsAnEntryAtTheBottomAndOpensOnlyWebAddresses) {
   }
 }
 
+TEST_F(OnlineTest, AHugeTitleShowsOnlyItsBeginning) {
+  QFile list(path(QStringLiteral("data/ad.ini")));
+  ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+  list.write("[AD]\r\n" + QByteArray(5 * 1024 * 1024, 'x') + "=http://a/\r\n");
+  list.close();
+  StartWith();
+  window().show();
+  lists().resize(236, 351);
+  auto& link = control<LinkLabel>(QStringLiteral("广告_超级链接框"));
+  EXPECT_EQ(link.text(), QString(256, u'x'));
+  EXPECT_EQ(link.geometry(), QRect(118 - 768, 331, 1536, 20));
+  EXPECT_EQ(link.address(), QStringLiteral("http://a/"));
+}
+
 TEST_F(OnlineTest, AdvertisementsStartWithTheStationListWindow) {
   WriteGbkFile(path(QStringLiteral("data/ad.ini")), QStringLiteral("[AD]\n帮助=/ombrel/1.htm"));
   StartWith();

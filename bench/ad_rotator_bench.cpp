@@ -1,6 +1,7 @@
 // RotateAd runs every five seconds on the whole of data/ad.ini: it reads and parses the file once
 // and looks every title up in section AD through one index. It is measured beside the least any
-// rotation must do with the same file: read it, take it as text and split it into lines.
+// rotation must do with the same file: read it, take it as text and split it into lines; and
+// beside less still: read it and find its line ends in the bytes.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -50,6 +51,28 @@ void BM_ReadAndSplit(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadAndSplit)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_ReadAndSplitBytes(benchmark::State& state) {
+  const AdListDirectory dir;
+  if (!dir.ok()) state.SkipWithError("cannot write data/ad.ini");
+  for (auto _ : state) {
+    QFile f(quenvox::AdListPath());
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) state.SkipWithError("cannot read");
+    const QByteArray bytes = f.readAll();
+    QList<QByteArrayView> lines;
+    for (qsizetype pos = 0; pos <= bytes.size();) {
+      qsizetype end = bytes.indexOf("\r\n", pos);
+      if (end < 0) end = bytes.size();
+      lines << QByteArrayView(bytes).sliced(pos, end - pos);
+      pos = end + 2;
+    }
+    benchmark::DoNotOptimize(lines.size());
+  }
+}
+BENCHMARK(BM_ReadAndSplitBytes)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

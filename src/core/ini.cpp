@@ -76,6 +76,9 @@ Location Find(const TextScanner& r, QStringView section, QStringView key) {
 QByteArray FoldedName(const TextScanner& r, TextSpan name) {
   const QByteArrayView bytes = r.bytes(name);
   QByteArray folded = QByteArray::fromRawData(bytes.data(), bytes.size());
+  if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
+    return folded;
+  }
   for (qsizetype i = name.begin; i < name.end;) {
     const qsizetype n = r.charSize(i, name.end);
     const char c = r.at(i);
@@ -135,6 +138,9 @@ QByteArray WithValue(const QByteArray& file, QStringView section, QStringView ke
 }
 
 SectionIndex::SectionIndex(TextScanner file, QStringView section) : file_(std::move(file)) {
+  // As many keys as the file has lines, at most: the table never grows while it fills.
+  const QByteArrayView bytes = file_.bytes({0, file_.size()});
+  values_.reserve(std::count(bytes.begin(), bytes.end(), '\n') + 1);
   WalkSection(file_, file_.encode(section), [this](const TextLine& line) {
     const auto [name, value] = KeyAndValue(file_, line.text);
     QByteArray key = FoldedName(file_, name);

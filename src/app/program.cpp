@@ -112,9 +112,7 @@ void Program::ShowSettingsWindow() {
 
 void Program::ShowAboutWindow() {
   if (!about_) about_ = new AboutWindow(mainWindow_);
-  about_->show();
-  about_->raise();
-  about_->activateWindow();
+  about_->Open();
 }
 
 void Program::StartUp() {

@@ -31,9 +31,6 @@ AboutWindow::AboutWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("关于..."));
   setGeometry(50, 50, 351, 270);
-  if (owner && owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
-  }
 
   MakeControl<QLabel>(this, u"软件名", {2, 6, 43, 16}, QStringLiteral("软件名："));
   nameLabel_ = MakeControl<QLabel>(this, u"软件名内容", {50, 6, 135, 16});
@@ -59,6 +56,17 @@ void AboutWindow::LoadAboutWindow() {
   const ConfigStore config = Config();
   nameLabel_->setText(config.ReadText(keys::kSoftName));
   versionLabel_->setText(config.ReadText(keys::kVer));
+}
+
+void AboutWindow::Open() {
+  const QWidget* owner = parentWidget();
+  if (owner && owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
+      !windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  }
+  show();
+  raise();
+  activateWindow();
 }
 
 }  // namespace quenvox

@@ -17,6 +17,8 @@ class AboutWindow : public QWidget {
 
   // Fills the name and version from config.ini.
   void LoadAboutWindow();
+  // Shows the window in front, always on top when the owner is (it is never made not-on-top).
+  void Open();
 
  private:
   QLabel* nameLabel_ = nullptr;

@@ -222,13 +222,26 @@ TEST_F(OnlineTest, AboutWindowShowsTheProductAndClosesWithOk) {
   EXPECT_FALSE(about);
 }
 
-TEST_F(OnlineTest, AboutWindowIsNotOnTopWhenTheMainWindowIsNot) {
+TEST_F(OnlineTest, AboutWindowFollowsTheMainWindowOnTopButNeverBack) {
   StartWith();
-  MenuItem(window(), QStringLiteral("&A.关于")).trigger();
+  window().show();
+  QAction& onTop = MenuItem(window(), QStringLiteral("&S.前端显示"));
+  QAction& about = MenuItem(window(), QStringLiteral("&A.关于"));
+  about.trigger();
   ASSERT_TRUE(program().aboutWindow());
-  EXPECT_FALSE(program().aboutWindow()->windowFlags() & Qt::WindowStaysOnTopHint);
+  const auto aboutOnTop = [this] {
+    return program().aboutWindow()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+  };
+  EXPECT_FALSE(aboutOnTop());
   EXPECT_EQ(Control<QLabel>(*program().aboutWindow(), QStringLiteral("版本号内容")).text(),
             QString());
+  onTop.trigger();
+  about.trigger();
+  EXPECT_TRUE(aboutOnTop());
+  EXPECT_TRUE(program().aboutWindow()->isVisible());
+  onTop.trigger();
+  about.trigger();
+  EXPECT_TRUE(aboutOnTop());
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTimer>
-#include <cstring>
 
 #include "core/app_paths.h"
 #include "core/text.h"
@@ -30,27 +29,15 @@ QTimer* MakeClock(QObject* parent, const char16_t* name) {
 
 AdList::AdList(QByteArray file) : index_(TextScanner(std::move(file)), u"AD") {
   const TextScanner& text = index_.file();
-  const char* data = text.bytes({0, text.size()}).data();
-  const qsizetype size = text.size();
-  for (qsizetype pos = text.firstLine(); pos < size;) {
-    // The line ends at the first CR LF; a lone CR or LF is part of it.
-    qsizetype end = pos;
-    for (;;) {
-      const void* lf = std::memchr(data + end, '\n', static_cast<size_t>(size - end));
-      if (!lf) {
-        end = size;
-        break;
-      }
-      end = static_cast<const char*>(lf) - data;
-      if (end > pos && data[end - 1] == '\r') {
-        --end;
-        break;
-      }
-      ++end;
-    }
-    // Neither "=" nor CR LF is a byte of a multi-byte character.
-    if (const void* eq = std::memchr(data + pos, '=', static_cast<size_t>(end - pos))) {
-      const TextSpan title{pos, static_cast<const char*>(eq) - data};
+  const QByteArrayView bytes = text.bytes({0, text.size()});
+  for (qsizetype pos = text.firstLine(); pos < bytes.size();) {
+    // Lines end at CR LF only; a lone CR or LF is part of the line. Neither "=" nor CR LF is a
+    // byte of a multi-byte character.
+    qsizetype end = bytes.indexOf("\r\n", pos);
+    if (end < 0) end = bytes.size();
+    const qsizetype eq = bytes.sliced(pos, end - pos).indexOf('=');
+    if (eq >= 0) {
+      const TextSpan title{pos, pos + eq};
       entries_.push_back({title, index_.find(title)});
     }
     pos = end + 2;

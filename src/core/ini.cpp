@@ -140,7 +140,9 @@ QByteArray WithValue(const QByteArray& file, QStringView section, QStringView ke
 SectionIndex::SectionIndex(TextScanner file, QStringView section) : file_(std::move(file)) {
   // As many keys as the file has lines, at most: the table never grows while it fills.
   const QByteArrayView bytes = file_.bytes({0, file_.size()});
-  values_.reserve(std::count(bytes.begin(), bytes.end(), '\n') + 1);
+  qsizetype lines = 1;
+  for (qsizetype lf = bytes.indexOf('\n'); lf >= 0; lf = bytes.indexOf('\n', lf + 1)) ++lines;
+  values_.reserve(lines);
   WalkSection(file_, file_.encode(section), [this](const TextLine& line) {
     const auto [name, value] = KeyAndValue(file_, line.text);
     QByteArray key = FoldedName(file_, name);

@@ -19,6 +19,14 @@ constexpr int kDownloadMs = 60000;
 constexpr int kStopDownloadsMs = 300000;
 constexpr int kPixelsPerByte = 6;
 
+// Where the first CR LF at or after pos begins, or the end of the text.
+qsizetype CrLfFrom(QByteArrayView bytes, qsizetype pos) {
+  for (qsizetype lf = bytes.indexOf('\n', pos + 1); lf >= 0; lf = bytes.indexOf('\n', lf + 1)) {
+    if (bytes[lf - 1] == '\r') return lf - 1;
+  }
+  return bytes.size();
+}
+
 QTimer* MakeClock(QObject* parent, const char16_t* name) {
   auto* clock = new QTimer(parent);
   clock->setObjectName(QString::fromUtf16(name));
@@ -33,8 +41,7 @@ AdList::AdList(QByteArray file) : index_(TextScanner(std::move(file)), u"AD") {
   for (qsizetype pos = text.firstLine(); pos < bytes.size();) {
     // Lines end at CR LF only; a lone CR or LF is part of the line. Neither "=" nor CR LF is a
     // byte of a multi-byte character.
-    qsizetype end = bytes.indexOf("\r\n", pos);
-    if (end < 0) end = bytes.size();
+    const qsizetype end = CrLfFrom(bytes, pos);
     const qsizetype eq = bytes.sliced(pos, end - pos).indexOf('=');
     if (eq >= 0) {
       const TextSpan title{pos, pos + eq};

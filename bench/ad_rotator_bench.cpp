@@ -1,7 +1,7 @@
-// RotateAd runs every five seconds on the whole of data/ad.ini: it reads and parses the file once
-// and looks every title up in section AD through one index. It is measured beside the least any
-// rotation must do with the same file: read it, take it as text and split it into lines; and
-// beside less still: read it and find its line ends in the bytes.
+// RotateAd runs every five seconds on the whole of data/ad.ini: it reads the file, finds its
+// entries in one pass and looks the chosen entry's title up in section AD in one more. It is
+// measured beside the least any rotation must do with the same file: read it, take it as text
+// and split it into lines; and beside less still: read it and find its line ends in the bytes.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -40,42 +40,46 @@ class AdListDirectory {
   bool ok_ = false;
 };
 
+// The whole of data/ad.ini, as a rotation reads it.
+QByteArray ReadAdListFile(benchmark::State& state) {
+  QFile f(quenvox::AdListPath());
+  if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) state.SkipWithError("cannot read");
+  return f.readAll();
+}
+
+void Configure(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
 void BM_ReadAndSplit(benchmark::State& state) {
   const AdListDirectory dir;
   if (!dir.ok()) state.SkipWithError("cannot write data/ad.ini");
   for (auto _ : state) {
-    QFile f(quenvox::AdListPath());
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) state.SkipWithError("cannot read");
-    const QStringList lines = quenvox::DecodeText(f.readAll()).split(QStringLiteral("\r\n"));
+    const QStringList lines =
+        quenvox::DecodeText(ReadAdListFile(state)).split(QStringLiteral("\r\n"));
     benchmark::DoNotOptimize(lines.size());
   }
 }
-BENCHMARK(BM_ReadAndSplit)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReadAndSplit)->Apply(Configure);
 
+// Line ends found as RotateAd finds them: every LF, and the CR before it.
 void BM_ReadAndSplitBytes(benchmark::State& state) {
   const AdListDirectory dir;
   if (!dir.ok()) state.SkipWithError("cannot write data/ad.ini");
   for (auto _ : state) {
-    QFile f(quenvox::AdListPath());
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) state.SkipWithError("cannot read");
-    const QByteArray bytes = f.readAll();
+    const QByteArray bytes = ReadAdListFile(state);
     QList<QByteArrayView> lines;
-    for (qsizetype pos = 0; pos <= bytes.size();) {
-      qsizetype end = bytes.indexOf("\r\n", pos);
-      if (end < 0) end = bytes.size();
-      lines << QByteArrayView(bytes).sliced(pos, end - pos);
-      pos = end + 2;
+    qsizetype begin = 0;
+    for (qsizetype lf = bytes.indexOf('\n'); lf >= 0; lf = bytes.indexOf('\n', lf + 1)) {
+      if (lf == 0 || bytes[lf - 1] != '\r') continue;
+      lines << QByteArrayView(bytes).sliced(begin, lf - 1 - begin);
+      begin = lf + 1;
     }
+    lines << QByteArrayView(bytes).sliced(begin);
     benchmark::DoNotOptimize(lines.size());
   }
 }
-BENCHMARK(BM_ReadAndSplitBytes)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReadAndSplitBytes)->Apply(Configure);
 
 void BM_RotateAd(benchmark::State& state) {
   const AdListDirectory dir;
@@ -87,7 +91,7 @@ void BM_RotateAd(benchmark::State& state) {
   for (auto _ : state) rotator.RotateAd();
   if (shown.isEmpty()) state.SkipWithError("no advertisement shown");
 }
-BENCHMARK(BM_RotateAd)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RotateAd)->Apply(Configure);
 
 }  // namespace
 

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <algorithm>
 #include <optional>
 
 #include "core/text_scan.h"
@@ -28,26 +27,6 @@ std::pair<TextSpan, TextSpan> KeyAndValue(const TextScanner& r, TextSpan line) {
   return {r.trimmed(line), TextSpan{line.end, line.end}};
 }
 
-// Walks the first section named `name` (encoded for the text): calls visit(line) for each of its
-// key lines in order until visit returns false. Returns where the line after the section line
-// begins, or nothing when there is no such section.
-template <typename Visit>
-std::optional<qsizetype> WalkSection(const TextScanner& r, QByteArrayView name, Visit&& visit) {
-  std::optional<qsizetype> start;
-  for (qsizetype pos = r.firstLine(); pos < r.size();) {
-    const TextLine line = r.lineAt(pos);
-    pos = line.next;
-    if (const std::optional<TextSpan> section = SectionName(r, line.text)) {
-      if (start) break;
-      if (r.nameEquals(*section, name)) start = line.next;
-      continue;
-    }
-    if (!start || r.trimmed(line.text).size() == 0) continue;
-    if (!visit(line)) break;
-  }
-  return start;
-}
-
 // Where a key is, or would go, in a file.
 struct Location {
   bool sectionFound = false;
@@ -55,37 +34,31 @@ struct Location {
   qsizetype sectionEnd = 0;         // just after the last non-blank line of that section
 };
 
-Location Find(const TextScanner& r, QStringView section, QStringView key) {
-  const QByteArray keyName = r.encode(key);
+// keyName: the key's name encoded for the text.
+Location Find(const TextScanner& r, QStringView section, QByteArrayView keyName) {
+  const QByteArray sectionName = r.encode(section);
   Location found;
-  const std::optional<qsizetype> start =
-      WalkSection(r, r.encode(section), [&](const TextLine& line) {
+  bool inSection = false;
+  for (qsizetype pos = r.firstLine(); pos < r.size();) {
+    const TextLine line = r.lineAt(pos);
+    pos = line.next;
+    if (const std::optional<TextSpan> name = SectionName(r, line.text)) {
+      if (inSection) break;
+      inSection = r.nameEquals(*name, sectionName);
+      if (inSection) {
+        found.sectionFound = true;
         found.sectionEnd = line.next;
-        if (!r.nameEquals(KeyAndValue(r, line.text).first, keyName)) return true;
-        found.keyLine = line;
-        return false;
-      });
-  found.sectionFound = start.has_value();
-  if (start) found.sectionEnd = std::max(found.sectionEnd, *start);
+      }
+      continue;
+    }
+    if (!inSection || r.trimmed(line.text).size() == 0) continue;
+    found.sectionEnd = line.next;
+    if (r.nameEquals(KeyAndValue(r, line.text).first, keyName)) {
+      found.keyLine = line;
+      break;
+    }
+  }
   return found;
-}
-
-// The bytes of a name with the ASCII letters of its one-byte characters in lower case: two names
-// match (TextScanner::nameEquals) exactly when these are equal. A name without capitals is not
-// copied: the result refers to the scanner's bytes.
-QByteArray FoldedName(const TextScanner& r, TextSpan name) {
-  const QByteArrayView bytes = r.bytes(name);
-  QByteArray folded = QByteArray::fromRawData(bytes.data(), bytes.size());
-  if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
-    return folded;
-  }
-  for (qsizetype i = name.begin; i < name.end;) {
-    const qsizetype n = r.charSize(i, name.end);
-    const char c = r.at(i);
-    if (n == 1 && c >= 'A' && c <= 'Z') folded[i - name.begin] = static_cast<char>(c - 'A' + 'a');
-    i += n;
-  }
-  return folded;
 }
 
 QByteArray LineEnd(const QByteArray& file) {
@@ -106,7 +79,7 @@ QString OneLine(QStringView value) {
 
 QString ReadValue(const QByteArray& file, QStringView section, QStringView key) {
   const TextScanner r(file);
-  const Location at = Find(r, section, key);
+  const Location at = Find(r, section, r.encode(key));
   if (!at.keyLine) return {};
   return r.decode(KeyAndValue(r, at.keyLine->text).second);
 }
@@ -114,7 +87,7 @@ QString ReadValue(const QByteArray& file, QStringView section, QStringView key) 
 QByteArray WithValue(const QByteArray& file, QStringView section, QStringView key,
                      QStringView value) {
   const TextScanner r(file);
-  const Location at = Find(r, section, key);
+  const Location at = Find(r, section, r.encode(key));
   const QByteArray encodedValue = r.encode(OneLine(value));
   const QByteArray eol = LineEnd(file);
   QByteArray out = file;
@@ -137,24 +110,10 @@ QByteArray WithValue(const QByteArray& file, QStringView section, QStringView ke
   return out;
 }
 
-SectionIndex::SectionIndex(TextScanner file, QStringView section) : file_(std::move(file)) {
-  // As many keys as the file has lines, at most: the table never grows while it fills.
-  const QByteArrayView bytes = file_.bytes({0, file_.size()});
-  qsizetype lines = 1;
-  for (qsizetype lf = bytes.indexOf('\n'); lf >= 0; lf = bytes.indexOf('\n', lf + 1)) ++lines;
-  values_.reserve(lines);
-  WalkSection(file_, file_.encode(section), [this](const TextLine& line) {
-    const auto [name, value] = KeyAndValue(file_, line.text);
-    QByteArray key = FoldedName(file_, name);
-    if (!values_.contains(key)) values_.insert(std::move(key), value);
-    return true;
-  });
-}
-
-std::optional<TextSpan> SectionIndex::find(TextSpan name) const {
-  const auto it = values_.constFind(FoldedName(file_, name));
-  if (it == values_.constEnd()) return std::nullopt;
-  return *it;
+std::optional<TextSpan> FindValue(const TextScanner& file, QStringView section, TextSpan key) {
+  const Location at = Find(file, section, file.bytes(key));
+  if (!at.keyLine) return std::nullopt;
+  return KeyAndValue(file, at.keyLine->text).second;
 }
 
 QString ReadFileValue(const QString& path, QStringView section, QStringView key) {

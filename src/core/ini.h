@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -28,21 +27,10 @@ QString ReadValue(const QByteArray& file, QStringView section, QStringView key);
 QByteArray WithValue(const QByteArray& file, QStringView section, QStringView key,
                      QStringView value);
 
-// The keys of one section of a file, gathered in one pass for many look-ups in it.
-class SectionIndex {
- public:
-  SectionIndex(TextScanner file, QStringView section);
-
-  const TextScanner& file() const { return file_; }
-  // The value of the key `name` (a span of the file's text, matched as ReadValue matches a key
-  // spelled that way): the span ReadValue decodes, or nothing when the section has no such key.
-  std::optional<TextSpan> find(TextSpan name) const;
-
- private:
-  TextScanner file_;
-  // Folded key name (most refer to file_'s bytes) -> the value of its first key line.
-  QHash<QByteArray, TextSpan> values_;
-};
+// The value of `key` (a span of the file's own text, matched as ReadValue matches a key spelled
+// that way) in the first section `section`: the span ReadValue would decode, or nothing when the
+// section has no such key. For look-ups of names the file itself holds, without decoding them.
+std::optional<TextSpan> FindValue(const TextScanner& file, QStringView section, TextSpan key);
 
 // The same on a file on disk. The write is atomic (a temporary file renamed over the old one)
 // and keeps the old file when it is read-only or cannot be replaced; it reports whether the

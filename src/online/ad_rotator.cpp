@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "core/app_paths.h"
+#include "core/ini.h"
 #include "core/text.h"
 #include "online/vendor_server.h"
 #include "platform/atomic_file.h"
@@ -35,18 +36,14 @@ QTimer* MakeClock(QObject* parent, const char16_t* name) {
 
 }  // namespace
 
-AdList::AdList(QByteArray file) : index_(TextScanner(std::move(file)), u"AD") {
-  const TextScanner& text = index_.file();
-  const QByteArrayView bytes = text.bytes({0, text.size()});
-  for (qsizetype pos = text.firstLine(); pos < bytes.size();) {
+AdList::AdList(QByteArray file) : file_(std::move(file)) {
+  const QByteArrayView bytes = file_.bytes({0, file_.size()});
+  for (qsizetype pos = file_.firstLine(); pos < bytes.size();) {
     // Lines end at CR LF only; a lone CR or LF is part of the line. Neither "=" nor CR LF is a
     // byte of a multi-byte character.
     const qsizetype end = CrLfFrom(bytes, pos);
     const qsizetype eq = bytes.sliced(pos, end - pos).indexOf('=');
-    if (eq >= 0) {
-      const TextSpan title{pos, pos + eq};
-      entries_.push_back({title, index_.find(title)});
-    }
+    if (eq >= 0) titles_.push_back({pos, pos + eq});
     pos = end + 2;
   }
 }
@@ -59,9 +56,9 @@ AdList AdList::Read(const QString& path) {
 }
 
 AdEntry AdList::at(qsizetype i) const {
-  const Spans& e = entries_[static_cast<size_t>(i)];
-  const TextScanner& text = index_.file();
-  return {text.decode(e.title), e.address ? text.decode(*e.address) : QString()};
+  const TextSpan title = titles_[static_cast<size_t>(i)];
+  const std::optional<TextSpan> address = ini::FindValue(file_, u"AD", title);
+  return {file_.decode(title), address ? file_.decode(*address) : QString()};
 }
 
 QString AdListPath() {

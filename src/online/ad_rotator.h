@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/ini.h"
+#include "core/text_scan.h"
 
 class QTimer;
 
@@ -19,28 +19,25 @@ struct AdEntry {
   QString address;
 };
 
-// The advertisement list file (data/ad.ini), read in one pass. Every line (lines end at CR LF
-// only) that holds "=" is an entry, in file order and whatever section it stands in: its title is
-// the text before the first "=", as it stands; its address is what the INI reading gives for
-// the title as a key of section AD (the first such key; usually none for a line of another
-// section). Titles and addresses are decoded when asked for.
+// The advertisement list file (data/ad.ini). Every line (lines end at CR LF only) that holds "="
+// is an entry, in file order and whatever section it stands in: its title is the text before the
+// first "=", as it stands; its address is what the INI reading gives for the title as a key of
+// section AD (the first such key; usually none for a line of another section). The entries are
+// found in one pass; an entry's title is decoded and its address looked up (one pass over
+// section AD) when the entry is asked for, so a rotation, which shows one entry, costs two passes
+// over the file whatever its size.
 class AdList {
  public:
   explicit AdList(QByteArray file);
   // A missing or unreadable file gives an empty list.
   static AdList Read(const QString& path);
 
-  qsizetype size() const { return static_cast<qsizetype>(entries_.size()); }
+  qsizetype size() const { return static_cast<qsizetype>(titles_.size()); }
   AdEntry at(qsizetype i) const;
 
  private:
-  struct Spans {
-    TextSpan title;
-    std::optional<TextSpan> address;
-  };
-
-  ini::SectionIndex index_;
-  std::vector<Spans> entries_;
+  TextScanner file_;
+  std::vector<TextSpan> titles_;
 };
 
 // data/ad.ini of the program directory.

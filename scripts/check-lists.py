@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""Checks station list files (and the vendor web server's information pages) for faults.
+"""Checks station list files (and the vendor web server's other files) for faults.
 
 Usage: check-lists.py [FILE ...]
 
 Without arguments it checks the shipped default lists (dist/data/radio.ini, dist/data/tv.ini),
-the vendor web server's lists (server/ombrel/radio.ini, server/ombrel/tv.ini) and the
-information pages server/ombrel/1.htm ... 6.htm. Files ending in .htm are checked as pages,
-all others as station lists. Prints one line per problem ("file:line: problem") and exits with
-status 1 when there is any, 0 otherwise.
+the vendor web server's lists (server/ombrel/radio.ini, server/ombrel/tv.ini), the shipped and
+the served advertisement lists (dist/data/ad.ini, server/ombrel/AD.ini), the version file
+server/ombrel/up.ini and the pages server/ombrel/1.htm ... 6.htm, index.htm and update.htm.
+Files ending in .htm are checked as pages, files named ad.ini (any letter case) as advertisement
+lists, up.ini as the version file, all others as station lists. Prints one line per problem
+("file:line: problem") and exits with status 1 when there is any, 0 otherwise.
 
 A station list is GBK text with CR LF line ends and no byte-order mark: section lines
 "[category]" each followed by entry lines "station name=URL". The checks follow how the
@@ -22,12 +24,23 @@ program reads the file:
   the first section belong to no category: both would lose stations silently;
 - the list update throws a download away when its first byte is zero or when it contains the
   server's error-page marker, so neither may occur in a list file.
+
+An advertisement list is GBK text with CR LF line ends: the section line "[AD]", then one line
+"title=address" per advertisement. Every line with "=" is shown, in whatever section it stands,
+but its address is looked up as the title's key in section AD: a title with blanks around it,
+a title that repeats an earlier one (letter case aside) or a line outside section AD gets no
+address of its own. The program opens only http and https addresses and addresses beginning
+with "/", which are taken on the vendor web server: such a served address, like every link of
+a page that stays on the server, must name a file below server/. The link is 6 pixels wide
+for every byte of its title and must fit the station list window.
+
+up.ini holds the latest version as a decimal number, compared with main/update of config.ini.
 """
 
 import os
 import re
 import sys
-from urllib.parse import urlsplit
+from urllib.parse import unquote, urlsplit
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, os.pardir))
@@ -37,7 +50,17 @@ DEFAULT_LISTS = [
     "server/ombrel/radio.ini",
     "server/ombrel/tv.ini",
 ]
-DEFAULT_PAGES = ["server/ombrel/%d.htm" % n for n in range(1, 7)]
+DEFAULT_AD_LISTS = ["dist/data/ad.ini", "server/ombrel/AD.ini"]
+DEFAULT_VERSION = ["server/ombrel/up.ini"]
+DEFAULT_PAGES = ["server/ombrel/%d.htm" % n for n in range(1, 7)] + [
+    "server/ombrel/index.htm",
+    "server/ombrel/update.htm",
+]
+# What the vendor web server serves: /ombrel/x.htm is server/ombrel/x.htm.
+SERVED_ROOT = os.path.join(ROOT, "server")
+# The station list window's client width as designed, and the pixels of the link per byte.
+AD_LINK_MAX_WIDTH = 236
+AD_LINK_PIXELS_PER_BYTE = 6
 
 HTML_ERROR_MARKER = b'<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.0 Transitional//EN'
 BLANKS = " \t"
@@ -187,14 +210,111 @@ def check_list(path, report):
     return len(sections), stations
 
 
+def served_file_problem(base_dir, link):
+    """A problem with a link that stays on the vendor web server, or None: "/..." names a file
+    below server/, any other relative link a file beside the page (base_dir)."""
+    relative = unquote(urlsplit(link).path)
+    if relative == "":
+        return None  # "#anchor" or "?query" on the page itself
+    # A page outside server/ (given on the command line) is served from its own folder.
+    inside = os.path.commonpath([SERVED_ROOT, base_dir]) == SERVED_ROOT
+    root = SERVED_ROOT if inside else base_dir
+    full = os.path.normpath(os.path.join(root if relative.startswith("/") else base_dir,
+                                         relative.lstrip("/")))
+    if os.path.commonpath([root, full]) != root:
+        return "the served address %r leaves the server's folder" % link
+    if not os.path.isfile(full):
+        return "the served address %r names no file of the served folder" % link
+    return None
+
+
+def check_ad_list(path, report):
+    """Checks one advertisement list; returns the number of advertisements."""
+    data = read_file(path, report)
+    if data is None:
+        return 0
+    if not data:
+        report.add(path, 0, "is empty")
+        return 0
+    if b"\0" in data:
+        report.add(path, data.count(b"\n", 0, data.index(b"\0")) + 1, "holds a zero byte")
+    if HTML_ERROR_MARKER in data:
+        report.add(path, 0, "holds the server's error-page marker (a download would reject it)")
+    if decode_gbk(data, path, report) is None:
+        return 0
+    section = None
+    titles = {}  # folded title -> line number
+    count = 0
+    for number, raw in enumerate(split_crlf_lines(data, path, report), 1):
+        line = raw.decode("gbk")
+        trimmed = line.strip(BLANKS)
+        if trimmed == "":
+            continue
+        if trimmed.startswith("[") and trimmed.endswith("]"):
+            section = trimmed[1:-1].strip(BLANKS)
+            if section.lower() != "ad":
+                report.add(path, number, "section %r: its advertisements get no address" % section)
+            continue
+        if "=" not in line:
+            report.add(path, number, "neither a section nor an advertisement (no \"=\"): %r" % line)
+            continue
+        count += 1
+        title, address = line.split("=", 1)
+        address = address.strip(BLANKS)
+        if section is None:
+            report.add(path, number, "advertisement above the section AD gets no address")
+        if title == "":
+            report.add(path, number, "empty title")
+        elif title != title.strip(BLANKS):
+            report.add(path, number, "title %r has blanks around it and gets no address" % title)
+        folded = "".join(c.lower() if c.isascii() else c for c in title)  # as the program folds
+        if folded in titles:
+            report.add(path, number, "title %r repeats line %d and gets its address" % (title, titles[folded]))
+        else:
+            titles[folded] = number
+        width = AD_LINK_PIXELS_PER_BYTE * len(title.encode("gbk"))
+        if width > AD_LINK_MAX_WIDTH:
+            report.add(path, number, "title %r is %d pixels wide, wider than the station list window"
+                       % (title, width))
+        if address.startswith("/"):
+            problem = served_file_problem(SERVED_ROOT, address)
+        else:
+            problem = check_url(address)
+        if problem:
+            report.add(path, number, problem)
+    if count == 0:
+        report.add(path, 0, "has no advertisements")
+    return count
+
+
+def check_version(path, report):
+    """Checks up.ini: a decimal number and nothing else."""
+    data = read_file(path, report)
+    if data is None:
+        return
+    if not re.fullmatch(rb"[0-9]+(\.[0-9]+)?(\r\n)?", data):
+        report.add(path, 0, "is not a decimal version number: %r" % data[:40])
+
+
 def check_page(path, report):
-    """Checks one information page: GBK, declared as such, self-contained, without scripts."""
+    """Checks one page: GBK, declared as such, self-contained, without scripts, its links to the
+    server's own files resolving."""
     data = read_file(path, report)
     if data is None:
         return
     text = decode_gbk(data, path, report)
     if text is None:
         return
+    for link in re.findall(r'\shref\s*=\s*"([^"]*)"', text, re.IGNORECASE):
+        scheme = urlsplit(link).scheme.lower()
+        if scheme in ("http", "https"):
+            problem = check_url(link)
+        elif scheme:
+            problem = "the link %r is not an http, https or served address" % link
+        else:
+            problem = served_file_problem(os.path.dirname(os.path.abspath(path)), link)
+        if problem:
+            report.add(path, 0, problem)
     lower = text.lower()
     if not re.search(r'<meta\s+http-equiv="content-type"\s+content="text/html;\s*charset=gbk"', lower):
         report.add(path, 0, "does not declare charset=gbk in a meta tag")
@@ -221,12 +341,18 @@ def main(argv):
     if len(argv) > 1:
         files = argv[1:]
     else:
-        files = [os.path.join(ROOT, f) for f in DEFAULT_LISTS + DEFAULT_PAGES]
+        files = [os.path.join(ROOT, f)
+                 for f in DEFAULT_LISTS + DEFAULT_AD_LISTS + DEFAULT_VERSION + DEFAULT_PAGES]
     report = Report()
     summary = []
     for path in files:
-        if path.lower().endswith((".htm", ".html")):
+        name = os.path.basename(path).lower()
+        if name.endswith((".htm", ".html")):
             check_page(path, report)
+        elif name == "ad.ini":
+            summary.append("%s: %d advertisements" % (path, check_ad_list(path, report)))
+        elif name == "up.ini":
+            check_version(path, report)
         else:
             categories, stations = check_list(path, report)
             summary.append("%s: %d categories, %d stations" % (path, categories, stations))

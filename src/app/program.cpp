@@ -26,6 +26,7 @@ Program::Program(const EngineFactory& makeEngine) {
   playback_ = std::make_unique<PlaybackController>(*engine_, *status_);
   navigator_ = std::make_unique<TrackNavigator>(*engine_, *playback_, *selection_);
   listUpdater_ = std::make_unique<ListUpdater>(*selection_);
+  updates_ = std::make_unique<UpdateChecker>();
   ConnectPlayback();
   StartUp();
 }
@@ -70,6 +71,9 @@ void Program::ConnectPlayback() {
   QObject::connect(w, &MainWindow::fileDropped, p, &PlaybackController::PlayDroppedFile);
   QObject::connect(w, &MainWindow::closingDown, p, &PlaybackController::StopAndClose);
   QObject::connect(w, &MainWindow::settingsRequested, w, [this] { ShowSettingsWindow(); });
+  QObject::connect(w, &MainWindow::aboutRequested, w, [this] { ShowAboutWindow(); });
+  QObject::connect(w, &MainWindow::updateCheckRequested, updates_.get(),
+                   &UpdateChecker::CheckForUpdate);
 
   QObject::connect(p, &PlaybackController::volumeChanged, w, &MainWindow::ShowVolume);
   QObject::connect(p, &PlaybackController::balancePositionChanged, w,
@@ -98,6 +102,7 @@ void Program::ConnectStations() {
   QObject::connect(l, &StationListWindow::resetRequested, updater, &ListUpdater::ResetStationLists);
   QObject::connect(l, &StationListWindow::closedByUser, mainWindow_.data(),
                    &MainWindow::ShowStationListClosed);
+  QObject::connect(ads_, &AdRotator::adChanged, l, &StationListWindow::ShowAd);
 }
 
 void Program::ShowSettingsWindow() {
@@ -115,6 +120,11 @@ void Program::StartDesktopServices() {
   mpris_->Register();  // a session without a bus is no error
 }
 
+void Program::ShowAboutWindow() {
+  if (!about_) about_ = new AboutWindow(mainWindow_);
+  about_->Open();
+}
+
 void Program::StartUp() {
   MainWindow& w = *mainWindow_;
   w.InitMainWindow();
@@ -122,7 +132,10 @@ void Program::StartUp() {
   playback_->SetVolume(config.ReadInt(keys::kVol));
   stationList_ = new StationListWindow(*selection_, &w);
   w.AttachStationListWindow(stationList_);
+  // The advertisement timers belong to the station list window and start with it.
+  ads_ = new AdRotator(stationList_);
   ConnectStations();
+  ads_->Start();
   w.LoadTrimInterval();
   QCoreApplication::processEvents();
   w.ShowTime(QString());

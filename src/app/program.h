@@ -5,10 +5,13 @@
 #include <memory>
 
 #include "engine/media_engine.h"
+#include "online/ad_rotator.h"
+#include "online/update_check.h"
 #include "playback/playback_controller.h"
 #include "playback/player_status.h"
 #include "playback/track_navigation.h"
 #include "settings/settings_window.h"
+#include "shell/about_window.h"
 #include "shell/main_window.h"
 #include "shell/mpris.h"
 #include "shell/station_list_window.h"
@@ -45,12 +48,18 @@ class Program {
   ListUpdater& listUpdater() const { return *listUpdater_; }
   // The settings window while it is open, else null.
   SettingsWindow* settingsWindow() const { return settings_; }
+  // The about window while it is open, else null.
+  AboutWindow* aboutWindow() const { return about_; }
+  AdRotator& adRotator() const { return *ads_; }
+  UpdateChecker& updateChecker() const { return *updates_; }
 
   // Opens the settings window, or brings the open one to the front.
   void ShowSettingsWindow();
   // The player's place on the desktop's session bus (media keys, player controls). Run once the
   // windows show: it costs the start nothing.
   void StartDesktopServices();
+  // Opens the about window, or brings the open one to the front.
+  void ShowAboutWindow();
 
  private:
   void ConnectPlayback();
@@ -61,12 +70,15 @@ class Program {
   QPointer<MainWindow> mainWindow_;
   QPointer<StationListWindow> stationList_;
   QPointer<SettingsWindow> settings_;
+  QPointer<AboutWindow> about_;
+  QPointer<AdRotator> ads_;  // a child of the station list window
   std::unique_ptr<MediaEngine> engine_;
   std::unique_ptr<PlayerStatus> status_;
   std::unique_ptr<PlaybackController> playback_;
   std::unique_ptr<TrackNavigator> navigator_;
   std::unique_ptr<ListUpdater> listUpdater_;
   std::unique_ptr<MprisService> mpris_;
+  std::unique_ptr<UpdateChecker> updates_;
 };
 
 }  // namespace quenvox

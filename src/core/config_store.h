@@ -14,6 +14,8 @@ struct ConfigKey {
 // Every key of config.ini, named once. Each comment says what the empty (absent) value means.
 namespace keys {
 inline constexpr ConfigKey kSoftName{u"Main", u"SoftName"};  // product name; empty title
+inline constexpr ConfigKey kVer{u"Main", u"Ver"};            // version text of the about window
+inline constexpr ConfigKey kUpdate{u"main", u"update"};      // installed version number; 0
 inline constexpr ConfigKey kTop{u"main", u"top"};            // main window top edge; 0
 inline constexpr ConfigKey kLeft{u"main", u"left"};          // main window left edge; 0
 inline constexpr ConfigKey kMoshi{u"main", u"moshi"};        // 0 simple mode, else full mode

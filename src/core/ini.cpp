@@ -34,9 +34,9 @@ struct Location {
   qsizetype sectionEnd = 0;         // just after the last non-blank line of that section
 };
 
-Location Find(const TextScanner& r, QStringView section, QStringView key) {
+// keyName: the key's name encoded for the text.
+Location Find(const TextScanner& r, QStringView section, QByteArrayView keyName) {
   const QByteArray sectionName = r.encode(section);
-  const QByteArray keyName = r.encode(key);
   Location found;
   bool inSection = false;
   for (qsizetype pos = r.firstLine(); pos < r.size();) {
@@ -79,7 +79,7 @@ QString OneLine(QStringView value) {
 
 QString ReadValue(const QByteArray& file, QStringView section, QStringView key) {
   const TextScanner r(file);
-  const Location at = Find(r, section, key);
+  const Location at = Find(r, section, r.encode(key));
   if (!at.keyLine) return {};
   return r.decode(KeyAndValue(r, at.keyLine->text).second);
 }
@@ -87,7 +87,7 @@ QString ReadValue(const QByteArray& file, QStringView section, QStringView key) 
 QByteArray WithValue(const QByteArray& file, QStringView section, QStringView key,
                      QStringView value) {
   const TextScanner r(file);
-  const Location at = Find(r, section, key);
+  const Location at = Find(r, section, r.encode(key));
   const QByteArray encodedValue = r.encode(OneLine(value));
   const QByteArray eol = LineEnd(file);
   QByteArray out = file;
@@ -108,6 +108,12 @@ QByteArray WithValue(const QByteArray& file, QStringView section, QStringView ke
   if (!out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r')) out += eol;
   out += '[' + r.encode(section) + ']' + eol + keyLine;
   return out;
+}
+
+std::optional<TextSpan> FindValue(const TextScanner& file, QStringView section, TextSpan key) {
+  const Location at = Find(file, section, file.bytes(key));
+  if (!at.keyLine) return std::nullopt;
+  return KeyAndValue(file, at.keyLine->text).second;
 }
 
 QString ReadFileValue(const QString& path, QStringView section, QStringView key) {

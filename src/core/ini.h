@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <optional>
+
+#include "core/text_scan.h"
 
 namespace quenvox::ini {
 
@@ -23,6 +26,11 @@ QString ReadValue(const QByteArray& file, QStringView section, QStringView key);
 // The file's new contents. Line breaks in the value become blanks, so a value cannot add lines.
 QByteArray WithValue(const QByteArray& file, QStringView section, QStringView key,
                      QStringView value);
+
+// The value of `key` (a span of the file's own text, matched as ReadValue matches a key spelled
+// that way) in the first section `section`: the span ReadValue would decode, or nothing when the
+// section has no such key. For look-ups of names the file itself holds, without decoding them.
+std::optional<TextSpan> FindValue(const TextScanner& file, QStringView section, TextSpan key);
 
 // The same on a file on disk. The write is atomic (a temporary file renamed over the old one)
 // and keeps the old file when it is read-only or cannot be replaced; it reports whether the

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "core/trace.h"
+
 namespace quenvox {
 namespace {
 
@@ -40,6 +42,7 @@ QMessageBox::Icon BoxIcon(PromptIcon icon) {
 
 PromptAnswer ShowMessage(const QString& text, const QString& title, PromptIcon icon,
                          PromptButtons buttons) {
+  Trace(u"message", title + u'|' + text);
   if (scripted) {
     scripted->records.push_back({PromptRecord::Message, text, title, icon, buttons, {}, {}});
     return TakeFront(scripted->answers,

@@ -237,8 +237,10 @@ void MainWindow::CreateMenu() {
   connect(menu_->addAction(QStringLiteral("&P.设置")), &QAction::triggered, this,
           &MainWindow::settingsRequested);
   QMenu* help = menu_->addMenu(QStringLiteral("&H.帮助"));
-  help->addAction(QStringLiteral("&A.关于"));
-  help->addAction(QStringLiteral("&U.检查更新"));
+  connect(help->addAction(QStringLiteral("&A.关于")), &QAction::triggered, this,
+          &MainWindow::aboutRequested);
+  connect(help->addAction(QStringLiteral("&U.检查更新")), &QAction::triggered, this,
+          &MainWindow::updateCheckRequested);
   QAction* exit = menu_->addAction(QStringLiteral("&X.退出"));
   exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(exit, &QAction::triggered, this, &MainWindow::Exit);

@@ -102,6 +102,8 @@ class MainWindow : public QWidget {
   void leaveFullScreenRequested();
   void fileDropped(const QString& path);
   void settingsRequested();
+  void aboutRequested();
+  void updateCheckRequested();
   // The window's closing steps: playback must stop before the window goes.
   void closingDown();
   // The program is to end (Exit, or a close that ends it); the window's closing steps have run.

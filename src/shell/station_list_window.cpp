@@ -11,7 +11,10 @@
 
 #include "core/app_paths.h"
 #include "core/text.h"
+#include "core/trace.h"
+#include "online/ad_rotator.h"
 #include "shell/controls.h"
+#include "shell/link_label.h"
 #include "stations/station_selection.h"
 
 namespace quenvox {
@@ -21,6 +24,9 @@ constexpr int kDesignWidth = 244;
 constexpr int kDesignHeight = 385;
 constexpr int kCategoryWidth = 98;
 constexpr int kAdLinkHeight = 20;
+// The most of an advertisement's title the link shows: already far wider than any window, and a
+// title of megabytes (a broken or hostile list) would take seconds to lay out at every rotation.
+constexpr qsizetype kMaxAdCaption = 256;
 
 QListWidget* MakeList(QWidget* parent, const char16_t* name, const QRect& geometry) {
   auto* list = MakeControl<QListWidget>(parent, name, geometry);
@@ -75,9 +81,7 @@ StationListLayout ComputeStationListLayout(int w, int h, int adCaptionBytes, int
   l.tabHeight = h - 20;
   l.stations = QRect(kCategoryWidth, 20, w - kCategoryWidth, h - 40);
   l.categoryHeight = l.tabHeight - 22;
-  const int adWidth = adCaptionBytes * 6;
-  l.adLink = QRect(static_cast<int>(TruncToInt(w / 2.0 - adWidth / 2.0)), h - adLinkHeight, adWidth,
-                   adLinkHeight);
+  l.adLink = PlaceAdLink(w, h, adCaptionBytes, adLinkHeight);
   return l;
 }
 
@@ -107,8 +111,8 @@ StationListWindow::StationListWindow(StationSelection& selection, QWidget* owner
   nowPlayingLabel_ =
       MakeControl<QLabel>(this, u"记录标题标签", {152, 0, 64, 16}, QStringLiteral("记录标题"));
   nowPlayingLabel_->hide();
-  adLink_ = MakeControl<QLabel>(this, u"广告_超级链接框", {24, 276, 176, kAdLinkHeight},
-                                QStringLiteral("广告显示位"));
+  adLink_ = MakeControl<LinkLabel>(this, u"广告_超级链接框", {24, 276, 176, kAdLinkHeight},
+                                   QStringLiteral("广告显示位"));
   adLink_->setAlignment(Qt::AlignCenter);
   adLink_->setContextMenuPolicy(Qt::PreventContextMenu);
 
@@ -210,6 +214,14 @@ void StationListWindow::ShowPage(ListPage page) {
   }
   stationList(page)->show();
   stationList(page == ListPage::Radio ? ListPage::Tv : ListPage::Radio)->hide();
+}
+
+void StationListWindow::ShowAd(const QString& title, const QString& address) {
+  const QString caption = title.left(kMaxAdCaption);
+  adLink_->setText(caption);
+  adLink_->setAddress(address);
+  Trace(u"ad", caption);
+  adLink_->setGeometry(PlaceAdLink(width(), height(), TextLength(caption), kAdLinkHeight));
 }
 
 void StationListWindow::ShowListMenu(const QPoint& globalPos) {

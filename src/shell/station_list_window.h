@@ -13,6 +13,7 @@ class QTabWidget;
 
 namespace quenvox {
 
+class LinkLabel;
 class StationSelection;
 enum class ListPage;
 
@@ -30,6 +31,9 @@ class StationListWindow : public QWidget {
 
   // The four lists' colours from config.ini.
   void ApplyListColors();
+  // The advertisement link's caption (the title's first 256 characters) and address; it is
+  // placed anew for the caption.
+  void ShowAd(const QString& title, const QString& address);
 
  Q_SIGNALS:
   // A station double-clicked.
@@ -62,7 +66,7 @@ class StationListWindow : public QWidget {
   std::array<QListWidget*, 2> categoryLists_{};  // radio, television
   std::array<QListWidget*, 2> stationLists_{};
   QLabel* nowPlayingLabel_ = nullptr;  // hidden; mirrors the name of what plays
-  QLabel* adLink_ = nullptr;
+  LinkLabel* adLink_ = nullptr;
   QMenu* listMenu_ = nullptr;
 };
 

@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "online/vendor_server.h"
+#include "platform/atomic_file.h"
 #include "platform/http.h"
 #include "platform/prompt.h"
 #include "stations/station_list.h"
@@ -44,12 +44,6 @@ QString OutcomeLine(ListPage page, ListOutcome outcome) {
 }
 
 }  // namespace
-
-bool WriteListFile(const QString& path, const QByteArray& contents) {
-  QSaveFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() &&
-         file.commit();
-}
 
 UpdateReport ReportUpdate(ListOutcome radio, ListOutcome tv) {
   if (radio == ListOutcome::Replaced && tv == ListOutcome::Replaced) {

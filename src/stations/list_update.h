@@ -11,9 +11,6 @@ namespace quenvox {
 class StationSelection;
 enum class ListPage;
 
-// Writes a list file atomically: a failed write leaves the old file. Reports success.
-bool WriteListFile(const QString& path, const QByteArray& contents);
-
 // What an update did to one list file.
 enum class ListOutcome {
   Replaced,

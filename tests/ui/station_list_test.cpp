@@ -144,6 +144,7 @@ TEST_F(StationListTest, ColoursComeFromTheSettingsAndUnsetOnesStayReadable) {
 }
 
 TEST_F(StationListTest, CloseBoxHidesAndTheLayoutFollowsTheSize) {
+  WriteGbkFile(path(QStringLiteral("data/ad.ini")), QStringLiteral("[AD]\n五个汉字呀=http://a/"));
   Start();
   window().show();
   lists().resize(236, 351);

@@ -21,6 +21,7 @@
 
 #include "core/app_paths.h"
 #include "online/info_page.h"
+#include "online/vendor_server.h"
 #include "platform/timer.h"
 #include "platform/trim.h"
 #include "shell/controls.h"
@@ -144,7 +145,9 @@ void MainWindow::CreateControls() {
   black.setColor(QPalette::Window, Qt::black);
   videoArea_->setPalette(black);
   infoPage_ = MakeControl<QTextBrowser>(this, u"超文本浏览框", {8, 31, 32, 32});
-  infoPage_->setOpenExternalLinks(true);
+  // A link of a page opens in the web browser, and only an http or https one; a relative link
+  // is taken on the vendor web server, beside the page.
+  infoPage_->setOpenLinks(false);
   infoPage_->hide();
   divider_ = MakeControl<QLabel>(this, u"分割线标签", {0, 229, 376, 1});
   divider_->setFrameShape(QFrame::HLine);
@@ -274,6 +277,10 @@ void MainWindow::ConnectControls() {
     connect(infoButtons_[page], &QToolButton::clicked, this, [this, path] { ShowInfoPage(path); });
   }
   connect(nowPlayingButton_, &QToolButton::clicked, infoPage_, &QWidget::hide);
+  connect(infoPage_, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
+    OpenInBrowser(link.isRelative() ? VendorUrl(infoPagePath_).resolved(link).toString()
+                                    : link.toString());
+  });
   connect(trimClock_, &QTimer::timeout, this, [] { TrimWorkingSet(); });
 
   videoArea_->installEventFilter(this);
@@ -536,6 +543,7 @@ void MainWindow::ShowInfoPage(const QString& path) {
   infoPage_->show();
   infoPage_->raise();
   // Only the page asked for last is shown, whichever answer arrives last.
+  infoPagePath_ = path;
   const int request = ++infoPageRequest_;
   FetchInfoPage(path, infoPage_, [this, request](const QString& html) {
     if (request == infoPageRequest_) infoPage_->setHtml(html);

@@ -161,6 +161,7 @@ class MainWindow : public QWidget {
   QString productName_;      // the window's title while no stream title is known
   QString trayTip_;          // the tray tip as last set, without the stream title
   int infoPageRequest_ = 0;  // counts the pages asked for
+  QString infoPagePath_;     // the page asked for last, on the vendor web server
   bool closedDown_ = false;
   bool shownOnce_ = false;
 };

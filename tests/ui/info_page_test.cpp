@@ -5,6 +5,7 @@
 
 #include "fixtures/loopback_server.h"
 #include "main_window_fixture.h"
+#include "support/url_catcher.h"
 
 namespace quenvox::test {
 namespace {
@@ -46,6 +47,18 @@ TEST_F(MainWindowTest, InformationPagesShowOverTheVideoArea) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !page.toPlainText().isEmpty(); }, 10000));
   QTest::qWait(1500);
   EXPECT_FALSE(page.toPlainText().contains(QStringLiteral("推荐电台")));
+
+  // Links open in the web browser, relative ones on the vendor server, and only http or https.
+  {
+    UrlCatcher browser;
+    for (const char* href : {"5.htm", "/ombrel/6.htm", "http://example.org/a", "file:///etc/passwd",
+                             "javascript:alert(1)"}) {
+      Q_EMIT page.anchorClicked(QUrl(QString::fromLatin1(href)));
+    }
+    EXPECT_EQ(browser.opened, (QList<QUrl>{QUrl(server.url(QStringLiteral("/ombrel/5.htm"))),
+                                           QUrl(server.url(QStringLiteral("/ombrel/6.htm"))),
+                                           QUrl(QStringLiteral("http://example.org/a"))}));
+  }
 
   // A page of megabytes is not laid out: the notice shows instead.
   QFile big(root.filePath(QStringLiteral("ombrel/4.htm")));

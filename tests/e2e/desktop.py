@@ -295,6 +295,11 @@ class LoopbackStreams:
         with urllib.request.urlopen(request, timeout=5) as answer:
             answer.read()
 
+    def requests(self):
+        """The request targets (path and query) the server has seen, in arrival order."""
+        with urllib.request.urlopen(self.url("/_requests"), timeout=5) as answer:
+            return json.loads(answer.read())
+
 
 def dist_dir():
     return os.environ.get("QUENVOX_DIST_DIR") or sys.argv[1]

@@ -7,32 +7,36 @@ namespace {
 
 struct GraphicsCase {
   const char* what;
-  GraphicsFacts facts;
+  QStringList renderDrivers;
+  bool nvidiaDevice;
+  const char* alwaysSoftware;
+  const char* galliumDriver;
   bool hardware;
 };
 
 TEST(GraphicsTest, HardwareNeedsAGraphicsProcessorThatIsNotOverridden) {
   const GraphicsCase cases[] = {
-      {"no render node (a virtual machine, a container)", {}, false},
-      {"a render node", {.renderDrivers = {"i915"}}, true},
-      {"a driver not found in sysfs still has a device", {.renderDrivers = {""}}, true},
-      {"only the virtual GEM node", {.renderDrivers = {"vgem"}}, false},
-      {"vgem beside a real one", {.renderDrivers = {"vgem", "amdgpu"}}, true},
-      {"the proprietary driver without a render node", {.nvidiaDevice = true}, true},
-      {"software forced", {.renderDrivers = {"i915"}, .alwaysSoftware = "1"}, false},
-      {"software forced as a word", {.renderDrivers = {"i915"}, .alwaysSoftware = "True"}, false},
-      {"software switched off", {.renderDrivers = {"i915"}, .alwaysSoftware = "0"}, true},
-      {"software switched off as a word",
-       {.renderDrivers = {"i915"}, .alwaysSoftware = "false"},
-       true},
-      {"llvmpipe chosen", {.renderDrivers = {"i915"}, .galliumDriver = "llvmpipe"}, false},
-      {"softpipe chosen", {.nvidiaDevice = true, .galliumDriver = "softpipe"}, false},
-      {"a hardware gallium driver",
-       {.renderDrivers = {"amdgpu"}, .galliumDriver = "radeonsi"},
-       true},
+      {"no render node (a virtual machine, a container)", {}, false, "", "", false},
+      {"a render node", {"i915"}, false, "", "", true},
+      {"a driver not found in sysfs still has a device", {""}, false, "", "", true},
+      {"only the virtual GEM node", {"vgem"}, false, "", "", false},
+      {"vgem beside a real one", {"vgem", "amdgpu"}, false, "", "", true},
+      {"the proprietary driver without a render node", {}, true, "", "", true},
+      {"software forced", {"i915"}, false, "1", "", false},
+      {"software forced as a word", {"i915"}, false, "True", "", false},
+      {"software switched off", {"i915"}, false, "0", "", true},
+      {"software switched off as a word", {"i915"}, false, "false", "", true},
+      {"llvmpipe chosen", {"i915"}, false, "", "llvmpipe", false},
+      {"softpipe chosen", {}, true, "", "softpipe", false},
+      {"a hardware gallium driver", {"amdgpu"}, false, "", "radeonsi", true},
   };
   for (const GraphicsCase& c : cases) {
-    EXPECT_EQ(DrawsInHardware(c.facts), c.hardware) << c.what;
+    GraphicsFacts facts;
+    facts.renderDrivers = c.renderDrivers;
+    facts.nvidiaDevice = c.nvidiaDevice;
+    facts.alwaysSoftware = QString::fromLatin1(c.alwaysSoftware);
+    facts.galliumDriver = QString::fromLatin1(c.galliumDriver);
+    EXPECT_EQ(DrawsInHardware(facts), c.hardware) << c.what;
   }
 }
 

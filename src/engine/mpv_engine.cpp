@@ -235,6 +235,10 @@ MpvEngine::MpvEngine(const EngineOptions& options) : options_(options) {
       {"keep-open", "no"},
       {"force-window", "no"},
       {"network-timeout", timeout.constData()},
+      // The sound server's buffer in ms (mpv's default is 100): its output thread then wakes
+      // less often, which cut the engine's CPU while playing a stream by about a tenth
+      // (measured through PulseAudio). A volume change is heard at most this late.
+      {"pulse-buffer", "250"},
       {"video-unscaled", "yes"},  // stretchToFit starts off
       {"vo", voText.constData()},
   };

@@ -209,9 +209,11 @@ MpvEngine::MpvEngine(const EngineOptions& options) : options_(options) {
     return;
   }
   QString vo = options.videoOutput;
-  if (vo.isEmpty() && !options.videoWindow) vo = QStringLiteral("null");
-  if (vo.isEmpty())
-    vo = options.hardwareGraphics ? QStringLiteral("gpu,x11") : QStringLiteral("x11");
+  if (vo.isEmpty()) {
+    vo = !options.videoWindow       ? QStringLiteral("null")
+         : options.hardwareGraphics ? QStringLiteral("gpu,x11")
+                                    : QStringLiteral("x11");
+  }
   const QByteArray timeout = QByteArray::number(std::max(1, options.networkTimeoutSeconds));
   const QByteArray voText = vo.toUtf8();
   const QByteArray aoText = options.audioOutput.toUtf8();

@@ -9,8 +9,9 @@ one run, on a private X display and a private PulseAudio server whose only sink 
   * first audio: from a play request to a running player until the first sound reaches the sink,
     read from the sink's monitor (parec), for the first station after the start and for a later
     one (the first stopped, silence seen at the monitor, then the next requested). The request
-    is Quenvox's double click on a station (the pointer rests on the list for --reach seconds
-    first, as a user's hand does), mpv's loadfile over its IPC socket, VLC's "add" over its
+    is Quenvox's double click on a station, timed at its second press (the pointer rests on the
+    list for --reach seconds first, as a user's hand does; --reach 0 double clicks as the pointer
+    arrives), mpv's loadfile over its IPC socket, VLC's "add" over its
     remote control socket, "audacious URL" and "goodvibes-client play URL" over a private
     session bus;
   * CPU while playing a 128 kbit/s MP3 stream through the sound server: the run time of all
@@ -475,11 +476,15 @@ class Pointer:
         self.d.sync()
 
     def double_click(self):
-        for _ in range(2):
+        """Returns the time of the second press, which completes the request."""
+        for n in range(2):
+            if n:
+                time.sleep(0.03)
+                pressed = time.perf_counter()
             self.xtest.fake_input(self.d, self.X.ButtonPress, 1)
             self.xtest.fake_input(self.d, self.X.ButtonRelease, 1)
             self.d.sync()
-            time.sleep(0.03)
+        return pressed
 
 
 class Player:
@@ -606,53 +611,73 @@ class Quenvox(Player):
 
     def request(self, session, n):
         """Double click on station n; the pointer first comes to rest on the list. Returns the
-        time of the click."""
+        time of the second press."""
         pointer = session.ctx.pointer
         pointer.move(session.list_window, *self.station_point(n))
         if n == 0:
             time.sleep(self.reach)
-        t = time.perf_counter()
-        pointer.double_click()
-        return t
+        return pointer.double_click()
 
     def stop_playing(self, session):
         session.ctx.pointer.double_click()  # a double click on the playing station stops it
 
 
-class Mpv(Player):
-    """The mpv player, idle, driven over its JSON IPC socket; Debian's defaults otherwise."""
+class SocketPlayer(Player):
+    """A player driven by lines on a Unix socket it listens on: one line requests a stream, one
+    stops it."""
 
-    name = "mpv"
+    socket_name = ""
+
+    def socket_argv(self, sock, video):
+        raise NotImplementedError
+
+    def play_line(self, url):
+        raise NotImplementedError
+
+    stop_line = ""
 
     def prepare_session(self, session, video):
-        self.sock = os.path.join(session.run_dir, "ipc")
-        argv = ["mpv", "--no-config", "--idle=yes", "--no-terminal", "--ytdl=no",
-                "--input-ipc-server=" + self.sock]
-        if not video:
-            argv.append("--force-window=no")
-        return argv, {}
+        session.sock = os.path.join(session.run_dir, self.socket_name)
+        return self.socket_argv(session.sock, video), {}
 
     def wait_ready(self, session):
-        session.sock = self.sock
         wait_socket(session.sock, session.proc)
 
     def request(self, session, n):
-        url = session.ctx.streams.video() if session.video else session.ctx.streams.mp3(
-            "mpv%d" % n)
+        streams = session.ctx.streams
+        url = streams.video() if session.video else streams.mp3("%s%d" % (self.name, n))
         t = time.perf_counter()
-        send_line(session.sock, json.dumps({"command": ["loadfile", url]}))
+        send_line(session.sock, self.play_line(url))
         return t
 
     def stop_playing(self, session):
-        send_line(session.sock, json.dumps({"command": ["stop"]}))
+        send_line(session.sock, self.stop_line)
 
 
-class Vlc(Player):
+class Mpv(SocketPlayer):
+    """The mpv player, idle, driven over its JSON IPC socket; Debian's defaults otherwise."""
+
+    name = "mpv"
+    socket_name = "ipc"
+    stop_line = json.dumps({"command": ["stop"]})
+
+    def socket_argv(self, sock, video):
+        argv = ["mpv", "--no-config", "--idle=yes", "--no-terminal", "--ytdl=no",
+                "--input-ipc-server=" + sock]
+        return argv if video else argv + ["--force-window=no"]
+
+    def play_line(self, url):
+        return json.dumps({"command": ["loadfile", url]})
+
+
+class Vlc(SocketPlayer):
     """VLC: its Qt interface for the start, its remote control interface (on a socket) when it is
     driven to play; Debian's defaults otherwise. It refuses to run as root."""
 
     name = "vlc"
     windows = [lambda i: i["class"][1] == "vlc" and i["title"] == "VLC media player"]
+    socket_name = "rc"
+    stop_line = "stop"
 
     def __init__(self):
         self.owner = nobody()
@@ -669,25 +694,14 @@ class Vlc(Player):
 
     def prepare_session(self, session, video):
         self.seed(session.home)
-        self.sock = os.path.join(session.run_dir, "rc")
-        argv = ["vlc", "-I", "oldrc", "--rc-unix=" + self.sock, "--rc-fake-tty"]
-        if not video:
-            argv.append("--no-video")
-        return argv, {}
+        return SocketPlayer.prepare_session(self, session, video)
 
-    def wait_ready(self, session):
-        session.sock = self.sock
-        wait_socket(session.sock, session.proc)
+    def socket_argv(self, sock, video):
+        argv = ["vlc", "-I", "oldrc", "--rc-unix=" + sock, "--rc-fake-tty"]
+        return argv if video else argv + ["--no-video"]
 
-    def request(self, session, n):
-        url = session.ctx.streams.video() if session.video else session.ctx.streams.mp3(
-            "vlc%d" % n)
-        t = time.perf_counter()
-        send_line(session.sock, "add " + url)
-        return t
-
-    def stop_playing(self, session):
-        send_line(session.sock, "stop")
+    def play_line(self, url):
+        return "add " + url
 
 
 class Goodvibes(Player):
@@ -1097,12 +1111,14 @@ def fmt(v, digits=1):
     return "-" if v is None else "%.*f" % (digits, v)
 
 
-def paired(rounds, key, peer):
-    """For each Quenvox build, the median over rounds of its figure divided by the peer's, with
-    their range and count."""
-    out = {"peer": peer}
+def paired(rounds, key, peer, peer_key=None):
+    """For each Quenvox build, the median over rounds of its figure divided by the peer's (by
+    default the same figure), with their range and count."""
+    peer_key = peer_key or key
+    out = {"peer": peer if peer_key == key else "%s's %s" % (peer, peer_key)}
     for a in sorted({n for r in rounds for n in r if n.startswith("quenvox")}):
-        rs = [r[a][key] / r[peer][key] for r in rounds if a in r and peer in r and r[peer][key]]
+        rs = [r[a][key] / r[peer][peer_key] for r in rounds
+              if a in r and peer in r and r[peer][peer_key]]
         out[a] = {"median": med(rs), "range": [min(rs), max(rs)] if rs else None,
                   "rounds": len(rs)}
     return out
@@ -1138,8 +1154,13 @@ def summarise(report):
         names = sorted({n for r in a for n in r})
         for key, label in (("first", "play request -> first audio, first station"),
                            ("later", "play request -> first audio, a later station")):
-            pair = paired(a, key, "mpv")
-            row(label, "ms", {n: med([r[n][key] for r in a if n in r]) for n in names}, pair, 0)
+            values = {n: med([r[n][key] for r in a if n in r]) for n in names}
+            row(label, "ms", values, paired(a, key, "mpv"), 0)
+        # mpv's first request also pays for its own first start of playback; its later one is
+        # the running player's figure the first station is held to as well.
+        row("first station (peers: a later one)", "ms",
+            {n: med([r[n]["first" if n.startswith("quenvox") else "later"] for r in a if n in r])
+             for n in names}, paired(a, "first", "mpv", "later"), 0)
     if "cpu" in report:
         c = report["cpu"]
         names = sorted({n for r in c for n in r})
@@ -1258,8 +1279,7 @@ def main():
     goals = {}
     for r in report["rows"]:
         p = (r["paired"] or {}).get("quenvox") or {}
-        judged = {"play request -> first audio, first station": ("first station <= 1.3 x mpv",
-                                                                 1.3),
+        judged = {"first station (peers: a later one)": ("first station <= 1.3 x mpv", 1.3),
                   "CPU playing the MP3 stream": ("audio CPU <= VLC", 1.0),
                   "memory playing HLS video (RSS)": ("video memory <= 1.1 x mpv", 1.1)}
         if r["figure"] in judged:

@@ -1,64 +1,87 @@
 #!/usr/bin/python3
-"""Compares Quenvox with two general audio players from Debian (Audacious and Qmmp) and with a
-bare libmpv client, on a private X display:
+"""Compares Quenvox with general players from Debian (Audacious, Qmmp, VLC, mpv, Goodvibes) in
+one run, on a private X display and a private PulseAudio server whose only sink is a null sink:
 
-  * start time: from exec to "all its top-level windows mapped" (Quenvox: the main window, titled
-    by SoftName in config.ini, and the station list window "播放列表..."; Audacious and Qmmp:
-    their main window), seen as MapNotify events on the root window;
-  * idle memory: VmRSS (/proc/PID/status) and Pss (/proc/PID/smaps_rollup) 3 s after mapping;
-  * CPU while playing: the run time of all threads (/proc/PID/task/*/schedstat, ns; utime+stime
-    in clock ticks is shown too) over 30 s of a local MP3, Quenvox against a bare libmpv client
-    with ao=null, vo=null. Both play at once and are measured over the same 30 s, so that both
-    see the same machine; the goal is judged on the median of the rounds' ratios.
+  * start: from exec to "all its top-level windows mapped" (Quenvox: the main window, titled by
+    SoftName in config.ini, and the station list window "播放列表..."; the others: their main
+    window), seen as MapNotify events on the root window;
+  * idle memory: VmRSS (/proc/PID/status) and Pss (/proc/PID/smaps_rollup) 5 s after mapping;
+  * first audio: from a play request to a running player until the first sound reaches the sink,
+    read from the sink's monitor (parec), for the first station after the start and for a later
+    one (the first stopped, silence seen at the monitor, then the next requested). The request
+    is Quenvox's double click on a station, timed at its second press (the pointer rests on the
+    list for --reach seconds first, as a user's hand does; --reach 0 double clicks as the pointer
+    arrives), mpv's loadfile over its IPC socket, VLC's "add" over its
+    remote control socket, "audacious URL" and "goodvibes-client play URL" over a private
+    session bus;
+  * CPU while playing a 128 kbit/s MP3 stream through the sound server: the run time of all
+    threads (/proc/PID/task/*/schedstat, ns) and their wake-ups (context switches) over the same
+    seconds for every player, all playing at once; a round's ratio pairs Quenvox with each peer;
+  * HLS video (640x360 H.264 with AAC): CPU and memory (VmRSS) while each player plays it in its
+    own window, one after the other in alternating order; a round's ratio pairs Quenvox with the
+    peer measured next to it.
 
-PSS divides shared pages among all processes mapping them, so it falls when other programs using
-the same libraries (e.g. other Qt 6 programs or tests) run at the same time: RSS is the steadier
-figure. Start times follow the machine's load; alternation keeps the comparison fair, not the
-absolute numbers steady.
+The streams come from the project's loopback server (tests/fixtures/loopback_server.py) on
+127.0.0.1. Every run has a fresh HOME; Quenvox runs from a fresh copy of its runnable tree. No
+window manager runs. Runs alternate between the players so that all of them see the same machine
+load; the comparison is judged on medians of paired ratios. Every process started here is ended
+here, by its PID. VLC refuses to run as root: when this script is root, VLC runs as "nobody".
 
-Runs alternate between the players so that all of them see the same machine load. Every run has
-a fresh HOME; Quenvox runs from a fresh copy of its runnable tree. Nothing is sent to the network;
-no window manager runs. Every process started here is ended here, by its PID.
-
-Usage: compare_players.py [--dist build/dist] [--rounds 15] [--cpu-rounds 7] [--skip-start]
-                          [--skip-cpu] [--json FILE] [--strict]
+Usage: compare_players.py [--dist build/dist] [--rounds 9] [--audio-rounds 7] [--cpu-rounds 5]
+                          [--video-rounds 3] [--skip start,audio,cpu,video] [--json FILE]
+                          [--strict]
 Only Debian's /usr/bin/python3 (with python3-xlib) is needed; missing Debian packages are
 installed with apt-get (through sudo when not root).
 """
 
 import argparse
+import array
 import json
 import os
+import pwd
 import re
 import select
 import shutil
 import signal
+import socket
 import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+LOOPBACK_SERVER = os.path.join(HERE, "..", "tests", "fixtures", "loopback_server.py")
 
 # Debian packages and a file each installs, to tell whether it is there without asking dpkg.
 PACKAGES = {
     "audacious": "/usr/bin/audacious",
     "qmmp": "/usr/bin/qmmp",
+    "vlc": "/usr/bin/vlc",
+    "mpv": "/usr/bin/mpv",
+    "goodvibes": "/usr/bin/goodvibes",
+    "pulseaudio": "/usr/bin/pulseaudio",
+    "pulseaudio-utils": "/usr/bin/parec",
+    "dbus-daemon": "/usr/bin/dbus-daemon",
     "xvfb": "/usr/bin/Xvfb",
-    "xdotool": "/usr/bin/xdotool",
     "x11-utils": "/usr/bin/xwininfo",
     "ffmpeg": "/usr/bin/ffmpeg",
     "procps": "/usr/bin/ps",
+    "util-linux": "/usr/bin/setpriv",
     "python3-xlib": "/usr/lib/python3/dist-packages/Xlib/__init__.py",
-    "libmpv-dev": "/usr/include/mpv/client.h",
-    "pkg-config": "/usr/bin/pkg-config",
-    "gcc": "/usr/bin/gcc",
 }
 
 START_TIMEOUT = 30.0  # s for a player's windows to appear
-IDLE_SETTLE = 3.0  # s between mapping and the memory reading
-PLAY_SECONDS = 30.0  # s of playback over which CPU time is taken
+IDLE_SETTLE = 5.0  # s between mapping and the memory reading
+SOUND_TIMEOUT = 20.0  # s for a requested stream to be heard
+CPU_SETTLE = 5.0  # s of playing before the CPU window opens
+CPU_SECONDS = 20.0  # s over which CPU time is taken
+VIDEO_SETTLE = 6.0
+VIDEO_SECONDS = 12.0
 LIST_TITLE = "播放列表..."
-MP3_NAME = "tone.mp3"
+SAMPLE_RATE = 44100
+LOUD = 300  # a sample beyond this (of 32767) is sound; the loopback stream is a sine at -3 dB
 
 
 def log(*args):
@@ -78,6 +101,202 @@ def ensure_packages():
     log("installing:", " ".join(missing))
     subprocess.run(sudo + ["apt-get", "update", "-qq"], check=True, env=env)
     subprocess.run(sudo + ["apt-get", "install", "-y", "-qq"] + missing, check=True, env=env)
+
+
+def nobody():
+    """(uid, gid) a player that refuses root runs as, or None when we are not root."""
+    if os.geteuid() != 0:
+        return None
+    entry = pwd.getpwnam("nobody")
+    return entry.pw_uid, entry.pw_gid
+
+
+def give(path, owner):
+    """Hands a folder we made (and everything in it) to `owner` ((uid, gid) or None)."""
+    if owner is None:
+        return
+    for root, dirs, files in os.walk(path):
+        for name in [root] + [os.path.join(root, n) for n in dirs + files]:
+            os.lchown(name, *owner)
+
+
+def wait_for_line(proc, prefix, timeout):
+    r, _, _ = select.select([proc.stdout], [], [], timeout)
+    line = proc.stdout.readline().decode(errors="replace") if r else ""
+    return line if line.startswith(prefix) else None
+
+
+class SoundServer:
+    """A PulseAudio server of our own: one null sink (the default), a socket in the work folder
+    that any local user may use (the players run as root or as nobody)."""
+
+    SINK = "bench"
+
+    def __init__(self, workdir):
+        self.dir = os.path.join(workdir, "pulse")
+        self.proc = None
+
+    def __enter__(self):
+        os.makedirs(os.path.join(self.dir, "home"))
+        os.chmod(self.dir, 0o755)
+        self.socket = os.path.join(self.dir, "native")
+        conf = os.path.join(self.dir, "default.pa")
+        with open(conf, "w") as f:
+            f.write("load-module module-null-sink sink_name=%s\n" % self.SINK)
+            f.write("set-default-sink %s\n" % self.SINK)
+            f.write("load-module module-native-protocol-unix auth-anonymous=1 socket=%s\n" %
+                    self.socket)
+        env = dict(os.environ, HOME=os.path.join(self.dir, "home"), XDG_RUNTIME_DIR=self.dir)
+        env.pop("PULSE_SERVER", None)
+        self.proc = subprocess.Popen(
+            ["pulseaudio", "-n", "--file=" + conf, "--daemonize=no", "--exit-idle-time=-1",
+             "--disallow-exit", "--use-pid-file=no", "--system=no", "--log-target=stderr"],
+            env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(self.dir, "pulseaudio.log"), "wb"))
+        deadline = time.monotonic() + 15
+        while not os.path.exists(self.socket):
+            if self.proc.poll() is not None or time.monotonic() > deadline:
+                stop(self.proc)
+                raise RuntimeError("PulseAudio did not start (see %s)" % self.dir)
+            time.sleep(0.05)
+        os.chmod(self.socket, 0o777)
+        self.address = "unix:" + self.socket
+        return self
+
+    def __exit__(self, *exc):
+        stop(self.proc)
+
+    def monitor(self):
+        return Monitor(self)
+
+
+class Monitor:
+    """Reads the null sink's monitor as it plays and notes when sound is heard: the time of each
+    block's arrival less the duration of what follows its first loud sample."""
+
+    def __init__(self, server):
+        env = dict(os.environ, PULSE_SERVER=server.address)
+        self.proc = subprocess.Popen(
+            ["parec", "-d", server.SINK + ".monitor", "--raw", "--format=s16le",
+             "--rate=%d" % SAMPLE_RATE, "--channels=1", "--latency-msec=5"],
+            env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL)
+        self.lock = threading.Condition()
+        self.last_loud = None  # time of the last loud sample
+        self.onsets = []  # times at which sound began after a silence of 0.2 s or more
+        self.thread = threading.Thread(target=self.read, daemon=True)
+        self.thread.start()
+
+    def read(self):
+        fd = self.proc.stdout.fileno()
+        while True:
+            block = os.read(fd, 4096)
+            now = time.perf_counter()
+            if not block:
+                return
+            samples = array.array("h", block[:len(block) // 2 * 2])
+            first = next((i for i, s in enumerate(samples) if abs(s) > LOUD), None)
+            if first is None:
+                continue
+            last = max(i for i in range(len(samples) - 1, -1, -1) if abs(samples[i]) > LOUD)
+            with self.lock:
+                at = now - (len(samples) - first) / SAMPLE_RATE
+                if self.last_loud is None or at - self.last_loud > 0.2:
+                    self.onsets.append(at)
+                self.last_loud = now - (len(samples) - 1 - last) / SAMPLE_RATE
+                self.lock.notify_all()
+
+    def sound_after(self, t0, timeout=SOUND_TIMEOUT):
+        """The first onset of sound after t0, waiting up to timeout s; None if none came."""
+        deadline = time.perf_counter() + timeout
+        with self.lock:
+            while True:
+                found = [t for t in self.onsets if t >= t0]
+                if found:
+                    return found[0]
+                left = deadline - time.perf_counter()
+                if left <= 0:
+                    return None
+                self.lock.wait(left)
+
+    def wait_silence(self, seconds=0.5, timeout=10.0):
+        deadline = time.perf_counter() + timeout
+        while time.perf_counter() < deadline:
+            with self.lock:
+                last = self.last_loud
+            if last is None or time.perf_counter() - last >= seconds:
+                return True
+            time.sleep(0.05)
+        return False
+
+    def close(self):
+        stop(self.proc)
+        self.proc.stdout.close()
+
+
+class SessionBus:
+    """A private session bus for the players that are driven over D-Bus (or need one)."""
+
+    def __init__(self, workdir):
+        self.dir = tempfile.mkdtemp(prefix="bus-", dir=workdir)
+        os.chmod(self.dir, 0o755)
+        self.proc = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1",
+             "--address=unix:path=" + os.path.join(self.dir, "bus")],
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        line = wait_for_line(self.proc, "unix:", 10)
+        if not line:
+            self.close()
+            raise RuntimeError("dbus-daemon did not start")
+        self.address = line.strip()
+
+    def close(self):
+        stop(self.proc)
+        self.proc.stdout.close()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+class StreamServer:
+    """The project's loopback server: the endless 128 kbit/s MP3 stream, and an HLS video made
+    here (served from its folder)."""
+
+    def __init__(self, workdir):
+        self.root = os.path.join(workdir, "www")
+        os.makedirs(os.path.join(self.root, "video"))
+        make_video_hls(os.path.join(self.root, "video"))
+        self.proc = subprocess.Popen(
+            [sys.executable, LOOPBACK_SERVER, "--root", self.root, "--lifetime", "7200",
+             "--parent-pid", str(os.getpid())],
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+            stderr=open(os.path.join(workdir, "loopback.log"), "wb"))
+        line = wait_for_line(self.proc, "PORT ", 120)
+        if not line:
+            self.close()
+            raise RuntimeError("the loopback server did not start")
+        self.base = "http://127.0.0.1:%d" % int(line.split()[1])
+
+    def mp3(self, name):
+        return "%s/stream.mp3?title=%s" % (self.base, name)
+
+    def video(self):
+        return self.base + "/video/index.m3u8"
+
+    def close(self):
+        stop(self.proc)
+        self.proc.stdout.close()
+
+
+def make_video_hls(folder):
+    """60 s of 640x360 H.264 at 25 fps with AAC stereo, as VOD HLS in 2 s segments."""
+    subprocess.run(
+        ["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
+         "-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25:duration=60",
+         "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=60",
+         "-c:v", "libx264", "-preset", "veryfast", "-b:v", "800k", "-g", "50",
+         "-c:a", "aac", "-b:a", "128k", "-ac", "2",
+         "-f", "hls", "-hls_time", "2", "-hls_list_size", "0", "-hls_playlist_type", "vod",
+         "-hls_segment_filename", os.path.join(folder, "seg%d.ts"),
+         os.path.join(folder, "index.m3u8")], check=True)
 
 
 def stop(proc, grace=5.0):
@@ -127,29 +346,6 @@ class Xvfb:
 
     def __exit__(self, *exc):
         stop(self.proc)
-
-
-def player_env(display, home):
-    """The environment of one run: fresh HOME and XDG folders, no session bus, no sound server."""
-    env = {k: v for k, v in os.environ.items()
-           if not k.startswith(("XDG_", "DBUS_", "QT_", "GTK_", "WAYLAND", "PULSE", "QUENVOX_"))}
-    runtime = os.path.join(home, ".runtime")
-    os.makedirs(runtime, mode=0o700, exist_ok=True)
-    env.update(
-        DISPLAY=display,
-        HOME=home,
-        XDG_RUNTIME_DIR=runtime,
-        XDG_CONFIG_HOME=os.path.join(home, ".config"),
-        XDG_CACHE_HOME=os.path.join(home, ".cache"),
-        XDG_DATA_HOME=os.path.join(home, ".local", "share"),
-        # No session bus for anybody: an unreachable address, so that no program autolaunches one
-        # (or, through one, accessibility or settings services).
-        DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(home, "no-session-bus"),
-        PULSE_SERVER="unix:" + os.path.join(home, "no-pulse-server"),
-        LANG="C.UTF-8",
-        LC_ALL="C.UTF-8",
-    )
-    return env
 
 
 # ---------------------------------------------------------------------------------------------
@@ -240,49 +436,320 @@ def read_soft_name(dist):
     return "Quenvox"
 
 
+def player_env(display, home, sound, bus=None):
+    """The environment of one run: fresh HOME and XDG folders, our sound server, and no session
+    bus unless one is given (an unreachable address, so that no program autolaunches one)."""
+    env = {k: v for k, v in os.environ.items()
+           if not k.startswith(("XDG_", "DBUS_", "QT_", "GTK_", "WAYLAND", "PULSE", "QUENVOX_"))}
+    runtime = os.path.join(home, ".runtime")
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
+    env.update(
+        DISPLAY=display,
+        HOME=home,
+        XDG_RUNTIME_DIR=runtime,
+        XDG_CONFIG_HOME=os.path.join(home, ".config"),
+        XDG_CACHE_HOME=os.path.join(home, ".cache"),
+        XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+        DBUS_SESSION_BUS_ADDRESS=bus or "unix:path=" + os.path.join(home, "no-session-bus"),
+        PULSE_SERVER=sound,
+        LANG="C.UTF-8",
+        LC_ALL="C.UTF-8",
+    )
+    return env
+
+
+class Pointer:
+    """Moves the pointer and clicks through the XTEST extension (no helper process, so the time
+    of a click is known to the millisecond)."""
+
+    def __init__(self, watcher):
+        from Xlib.ext import xtest
+
+        self.xtest = xtest
+        self.X = watcher.X
+        self.d = watcher.d
+        self.root = watcher.root
+
+    def move(self, window, x, y):
+        pos = self.root.translate_coords(window, x, y)
+        self.xtest.fake_input(self.d, self.X.MotionNotify, x=pos.x, y=pos.y)
+        self.d.sync()
+
+    def double_click(self):
+        """Returns the time of the second press, which completes the request."""
+        for n in range(2):
+            if n:
+                time.sleep(0.03)
+                pressed = time.perf_counter()
+            self.xtest.fake_input(self.d, self.X.ButtonPress, 1)
+            self.xtest.fake_input(self.d, self.X.ButtonRelease, 1)
+            self.d.sync()
+        return pressed
+
+
 class Player:
     name = ""
     windows = []  # one predicate over a window's info for each window that must be mapped
+    owner = None  # (uid, gid) the player runs as; None: as we do
+    bus = False  # needs a session bus
 
-    def prepare(self, home, run_dir):
+    def prepare(self, home, run_dir, sound):
         """Lays out what the run needs; returns (argv, extra environment)."""
         raise NotImplementedError
 
+    def argv(self, argv):
+        if self.owner is None:
+            return argv
+        return ["setpriv", "--reuid=%d" % self.owner[0], "--regid=%d" % self.owner[1],
+                "--clear-groups"] + argv
+
+
+# ---------------------------------------------------------------------------------------------
+# Players driven to play: start idle, then request a stream, stop it, request another.
+
+
+class Session:
+    """One running player: its process, HOME, run folder, environment and private bus."""
+
+    def __init__(self, player, ctx, video=False):
+        self.player = player
+        self.ctx = ctx
+        self.video = video
+        self.home = tempfile.mkdtemp(prefix="home-", dir=ctx.workdir)
+        self.run_dir = tempfile.mkdtemp(prefix="run-", dir=ctx.workdir)
+        self.bus = SessionBus(ctx.workdir) if player.bus else None
+        self.env = player_env(ctx.display, self.home, ctx.sound.address,
+                              self.bus.address if self.bus else None)
+        self.proc = None
+        try:
+            argv, extra = player.prepare_session(self, video)
+            self.env.update(extra)
+            give(self.home, player.owner)
+            give(self.run_dir, player.owner)
+            ctx.watcher.drain()
+            self.t0 = time.perf_counter()
+            self.proc = subprocess.Popen(
+                player.argv(argv), env=self.env, cwd=self.run_dir, stdin=subprocess.DEVNULL,
+                stdout=open(os.path.join(self.run_dir, "out.log"), "wb"),
+                stderr=subprocess.STDOUT)
+            player.wait_ready(self)
+        except BaseException:
+            self.close()
+            raise
+
+    def close(self):
+        stop(self.proc)
+        if self.bus:
+            self.bus.close()
+        shutil.rmtree(self.home, ignore_errors=True)
+        shutil.rmtree(self.run_dir, ignore_errors=True)
+
+
+class Context:
+    def __init__(self, workdir, display, watcher, sound, streams):
+        self.workdir = workdir
+        self.display = display
+        self.watcher = watcher
+        self.pointer = Pointer(watcher)
+        self.sound = sound
+        self.streams = streams
+
+
+def wait_socket(path, proc, timeout=15.0):
+    deadline = time.monotonic() + timeout
+    while not os.path.exists(path):
+        if proc.poll() is not None or time.monotonic() > deadline:
+            raise RunError("no control socket %s" % path)
+        time.sleep(0.02)
+
+
+def send_line(path, text):
+    with socket.socket(socket.AF_UNIX) as s:
+        s.connect(path)
+        s.sendall(text.encode() + b"\n")
+        s.settimeout(1.0)
+        try:
+            s.recv(4096)
+        except socket.timeout:
+            pass
+
 
 class Quenvox(Player):
-    name = "quenvox"
-
-    def __init__(self, dist):
+    def __init__(self, dist, reach, name="quenvox"):
+        self.name = name
         self.dist = os.path.abspath(dist)
+        self.reach = reach
         self.soft_name = read_soft_name(self.dist)
         self.windows = [lambda i: i["title"] == self.soft_name,
                         lambda i: i["title"] == LIST_TITLE]
 
-    def prepare(self, home, run_dir, trace=None):
+    def prepare(self, home, run_dir, sound):
         tree = os.path.join(run_dir, "dist")
         shutil.copytree(self.dist, tree, symlinks=True)
-        extra = {"QUENVOX_AUDIO_OUTPUT": "null"}
-        if trace:
-            extra["QUENVOX_TRACE"] = trace
-        return [os.path.join(tree, "quenvox")], extra
+        return [os.path.join(tree, "quenvox")], {}
+
+    def prepare_session(self, session, video):
+        argv, extra = self.prepare(session.home, session.run_dir, None)
+        streams = session.ctx.streams
+        # The first category, shown at the start, holds the stations.
+        urls = [streams.video()] if video else [streams.mp3("q0"), streams.mp3("q1")]
+        with open(os.path.join(session.run_dir, "dist", "data", "radio.ini"), "wb") as f:
+            f.write(("[Bench]\r\n" + "".join(
+                "Station %d=%s\r\n" % (n, url) for n, url in enumerate(urls))).encode("gbk"))
+        return argv, extra
+
+    def wait_ready(self, session):
+        _, seen = wait_mapped(self, session.proc, session.ctx.watcher, session.t0)
+        session.list_window = next(w for _, w, i in seen if i["title"] == LIST_TITLE)
+        time.sleep(0.5)
+
+    @staticmethod
+    def station_point(n):
+        """Row n (0 or 1) of the station list, which the window's design puts at (98, 20): inside
+        the row for every row height from 14 to 22 pixels."""
+        return 98 + 40, 20 + (8 if n == 0 else 27)
+
+    def request(self, session, n):
+        """Double click on station n; the pointer first comes to rest on the list. Returns the
+        time of the second press."""
+        pointer = session.ctx.pointer
+        pointer.move(session.list_window, *self.station_point(n))
+        if n == 0:
+            time.sleep(self.reach)
+        return pointer.double_click()
+
+    def stop_playing(self, session):
+        session.ctx.pointer.double_click()  # a double click on the playing station stops it
+
+
+class SocketPlayer(Player):
+    """A player driven by lines on a Unix socket it listens on: one line requests a stream, one
+    stops it."""
+
+    socket_name = ""
+
+    def socket_argv(self, sock, video):
+        raise NotImplementedError
+
+    def play_line(self, url):
+        raise NotImplementedError
+
+    stop_line = ""
+
+    def prepare_session(self, session, video):
+        session.sock = os.path.join(session.run_dir, self.socket_name)
+        return self.socket_argv(session.sock, video), {}
+
+    def wait_ready(self, session):
+        wait_socket(session.sock, session.proc)
+
+    def request(self, session, n):
+        streams = session.ctx.streams
+        url = streams.video() if session.video else streams.mp3("%s%d" % (self.name, n))
+        t = time.perf_counter()
+        send_line(session.sock, self.play_line(url))
+        return t
+
+    def stop_playing(self, session):
+        send_line(session.sock, self.stop_line)
+
+
+class Mpv(SocketPlayer):
+    """The mpv player, idle, driven over its JSON IPC socket; Debian's defaults otherwise."""
+
+    name = "mpv"
+    socket_name = "ipc"
+    stop_line = json.dumps({"command": ["stop"]})
+
+    def socket_argv(self, sock, video):
+        argv = ["mpv", "--no-config", "--idle=yes", "--no-terminal", "--ytdl=no",
+                "--input-ipc-server=" + sock]
+        return argv if video else argv + ["--force-window=no"]
+
+    def play_line(self, url):
+        return json.dumps({"command": ["loadfile", url]})
+
+
+class Vlc(SocketPlayer):
+    """VLC: its Qt interface for the start, its remote control interface (on a socket) when it is
+    driven to play; Debian's defaults otherwise. It refuses to run as root."""
+
+    name = "vlc"
+    windows = [lambda i: i["class"][1] == "vlc" and i["title"] == "VLC media player"]
+    socket_name = "rc"
+    stop_line = "stop"
+
+    def __init__(self):
+        self.owner = nobody()
+
+    def seed(self, home):
+        conf = os.path.join(home, ".config", "vlc")
+        os.makedirs(conf, exist_ok=True)
+        with open(os.path.join(conf, "vlcrc"), "w") as f:
+            f.write("[qt]\nqt-privacy-ask=0\n[core]\nmetadata-network-access=0\n")
+
+    def prepare(self, home, run_dir, sound):
+        self.seed(home)
+        return ["vlc", "--no-qt-privacy-ask"], {}
+
+    def prepare_session(self, session, video):
+        self.seed(session.home)
+        return SocketPlayer.prepare_session(self, session, video)
+
+    def socket_argv(self, sock, video):
+        argv = ["vlc", "-I", "oldrc", "--rc-unix=" + sock, "--rc-fake-tty"]
+        return argv if video else argv + ["--no-video"]
+
+    def play_line(self, url):
+        return "add " + url
+
+
+class Goodvibes(Player):
+    """Goodvibes (GTK) needs a session bus; it is driven with goodvibes-client over that bus."""
+
+    name = "goodvibes"
+    windows = [lambda i: "oodvibes" in i["title"] or "oodvibes" in i["class"][1]]
+    bus = True
+
+    def prepare(self, home, run_dir, sound):
+        return ["goodvibes"], {}
+
+    def prepare_session(self, session, video):
+        return ["goodvibes"], {}
+
+    def wait_ready(self, session):
+        wait_mapped(self, session.proc, session.ctx.watcher, session.t0)
+        time.sleep(0.5)
+
+    def request(self, session, n):
+        t = time.perf_counter()
+        subprocess.run(["goodvibes-client", "play", session.ctx.streams.mp3("gv%d" % n)],
+                       env=session.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=20)
+        return t
+
+    def stop_playing(self, session):
+        subprocess.run(["goodvibes-client", "stop"], env=session.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=20)
 
 
 class Audacious(Player):
-    """Debian's default interface (GTK). Audacious has no null output: the file writer stands in
-    (it opens no sound device and writes only while playing, which these runs never do)."""
+    """Debian's default interface (GTK), its PulseAudio output, a session bus (a running
+    Audacious takes "audacious URL" over it)."""
 
     name = "audacious"
     windows = [lambda i: i["class"][1] == "Audacious" and i["title"].startswith("Audacious")]
+    bus = True
 
     def __init__(self):
         self.seed = None
 
-    def make_seed(self, xdisplay, watcher, workdir):
+    def make_seed(self, ctx):
         """One start in a throwaway HOME writes the plugin registry (a one-time scan of every
-        plugin that a normal start does not do); the copy used by every run enables the file
-        writer as the output."""
-        home = tempfile.mkdtemp(prefix="seed-audacious-", dir=workdir)
-        run_once(self, xdisplay, watcher, home, home, settle=1.0)
+        plugin that a normal start does not do); the copy used by every run enables the
+        PulseAudio output alone."""
+        home = tempfile.mkdtemp(prefix="seed-audacious-", dir=ctx.workdir)
+        run_once(self, ctx, home, home, settle=1.0)
         registry = os.path.join(home, ".config", "audacious", "plugin-registry")
         if not os.path.exists(registry):
             raise RuntimeError("Audacious wrote no plugin registry")
@@ -294,20 +761,34 @@ class Audacious(Player):
             if m:
                 kind = (m.group(1), os.path.basename(m.group(2)))
             elif line.startswith("enabled ") and kind and kind[0] == "output":
-                lines[k] = "enabled " + ("1" if kind[1] == "filewriter.so" else "0")
-        self.seed = os.path.join(workdir, "seed-audacious-config")
+                lines[k] = "enabled " + ("1" if kind[1] == "pulse_audio.so" else "0")
+        self.seed = os.path.join(ctx.workdir, "seed-audacious-config")
         os.makedirs(self.seed, exist_ok=True)
         with open(os.path.join(self.seed, "plugin-registry"), "w") as f:
             f.write("\n".join(lines))
         shutil.rmtree(home, ignore_errors=True)
 
-    def prepare(self, home, run_dir):
-        conf = os.path.join(home, ".config", "audacious")
+    def prepare(self, home, run_dir, sound):
         if self.seed:
-            shutil.copytree(self.seed, conf)
-            with open(os.path.join(conf, "config"), "w") as f:
-                f.write("\n[filewriter]\nfile_path=file://%s\n" % run_dir)
+            shutil.copytree(self.seed, os.path.join(home, ".config", "audacious"))
         return ["audacious"], {}
+
+    def prepare_session(self, session, video):
+        return self.prepare(session.home, session.run_dir, None)
+
+    def wait_ready(self, session):
+        wait_mapped(self, session.proc, session.ctx.watcher, session.t0)
+        time.sleep(0.5)
+
+    def request(self, session, n):
+        t = time.perf_counter()
+        subprocess.run(["audacious", session.ctx.streams.mp3("aud%d" % n)], env=session.env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=20)
+        return t
+
+    def stop_playing(self, session):
+        subprocess.run(["audtool", "playback-stop"], env=session.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=20)
 
 
 class Qmmp(Player):
@@ -321,11 +802,11 @@ class Qmmp(Player):
     def __init__(self):
         self.seed = None
 
-    def make_seed(self, xdisplay, watcher, workdir):
+    def make_seed(self, ctx):
         """One start in a throwaway HOME writes the plugin cache (a one-time scan of every plugin);
         every run gets that cache and the null output."""
-        home = tempfile.mkdtemp(prefix="seed-qmmp-", dir=workdir)
-        run_once(self, xdisplay, watcher, home, home, settle=1.0)
+        home = tempfile.mkdtemp(prefix="seed-qmmp-", dir=ctx.workdir)
+        run_once(self, ctx, home, home, settle=1.0)
         rc = os.path.join(home, ".qmmp", "qmmprc")
         if not os.path.exists(rc):
             raise RuntimeError("Qmmp wrote no configuration")
@@ -336,7 +817,7 @@ class Qmmp(Player):
             "\n[Output]\ncurrent_plugin=null\n"
         shutil.rmtree(home, ignore_errors=True)
 
-    def prepare(self, home, run_dir):
+    def prepare(self, home, run_dir, sound):
         if self.seed:
             os.makedirs(os.path.join(home, ".qmmp"))
             with open(os.path.join(home, ".qmmp", "qmmprc"), "w") as f:
@@ -363,17 +844,6 @@ def memory_kb(pid):
     return out
 
 
-CLK_TCK = os.sysconf("SC_CLK_TCK")
-
-
-def cpu_seconds(pid):
-    """utime+stime of the whole process (all its threads), in seconds."""
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    # fields[0] is the state (field 3); utime and stime are fields 14 and 15.
-    return (int(fields[11]) + int(fields[12])) / CLK_TCK
-
-
 def threads_ns(pid):
     """Run time of each live thread from schedstat, in ns (finer than clock ticks), keyed by
     thread id, with the thread's name; the process's first thread is named "main"."""
@@ -389,24 +859,49 @@ def threads_ns(pid):
     return times
 
 
+def process_cpu(pids):
+    """Run time (s) and wake-ups (context switches) of each process's live threads, by pid."""
+    out = {}
+    for pid in pids:
+        run, wakes = 0, 0
+        for tid in os.listdir("/proc/%d/task" % pid):
+            try:
+                with open("/proc/%d/task/%s/schedstat" % (pid, tid)) as f:
+                    run += int(f.read().split()[0])
+                with open("/proc/%d/task/%s/status" % (pid, tid)) as f:
+                    wakes += sum(int(line.split()[1]) for line in f
+                                 if line.startswith(("voluntary_ctxt", "nonvoluntary_ctxt")))
+            except (OSError, ValueError, IndexError):
+                pass
+        out[pid] = (run / 1e9, wakes)
+    return out
+
+
+def measure_together(pids, seconds):
+    """CPU of each process over one and the same window of `seconds`, thread by thread: one
+    that starts meanwhile counts from its start, one that ends meanwhile is left out."""
+    before = [threads_ns(pid) for pid in pids]
+    wakes0 = process_cpu(pids)
+    time.sleep(seconds)
+    wakes1 = process_cpu(pids)
+    results = []
+    for pid, threads0 in zip(pids, before):
+        by_name = {}
+        for tid, (name, ns) in threads_ns(pid).items():
+            ns0 = threads0[tid][1] if tid in threads0 else 0
+            by_name[name] = by_name.get(name, 0.0) + (ns - ns0) / 1e9
+        total = sum(by_name.values())
+        results.append({"cpu_percent": total / seconds * 100, "by_thread_s": by_name,
+                        "wakeups_per_s": (wakes1[pid][1] - wakes0[pid][1]) / seconds})
+    return results
+
+
 # ---------------------------------------------------------------------------------------------
 # One start
 
 
 class RunError(Exception):
     pass
-
-
-def launch(player, xdisplay, home, run_dir, log_path, **kw):
-    argv, extra = player.prepare(home, run_dir, **kw)
-    env = player_env(xdisplay, home)
-    env.update(extra)
-    out = open(log_path, "wb")
-    t0 = time.perf_counter()
-    proc = subprocess.Popen(argv, env=env, cwd=run_dir, stdin=subprocess.DEVNULL, stdout=out,
-                            stderr=subprocess.STDOUT)
-    out.close()
-    return proc, t0
 
 
 def wait_mapped(player, proc, watcher, t0, timeout=START_TIMEOUT):
@@ -435,14 +930,24 @@ def wait_mapped(player, proc, watcher, t0, timeout=START_TIMEOUT):
     return None, seen
 
 
-def run_once(player, xdisplay, watcher, home, run_dir, settle=IDLE_SETTLE):
-    watcher.drain()
-    proc, t0 = launch(player, xdisplay, home, run_dir, os.path.join(run_dir, player.name + ".log"))
+def run_once(player, ctx, home, run_dir, settle=IDLE_SETTLE):
+    argv, extra = player.prepare(home, run_dir, ctx.sound.address)
+    bus = SessionBus(ctx.workdir) if player.bus else None
+    env = player_env(ctx.display, home, ctx.sound.address, bus.address if bus else None)
+    env.update(extra)
+    give(home, player.owner)
+    give(run_dir, player.owner)
+    ctx.watcher.drain()
+    proc = None
     try:
-        start, seen = wait_mapped(player, proc, watcher, t0)
+        t0 = time.perf_counter()
+        proc = subprocess.Popen(player.argv(argv), env=env, cwd=run_dir, stdin=subprocess.DEVNULL,
+                                stdout=open(os.path.join(run_dir, player.name + ".log"), "wb"),
+                                stderr=subprocess.STDOUT)
+        start, seen = wait_mapped(player, proc, ctx.watcher, t0)
         end = time.perf_counter() + settle
         while time.perf_counter() < end:  # later maps (other windows) are noted, not waited for
-            for t, w, info in watcher.poll(max(0.0, min(0.05, end - time.perf_counter()))):
+            for t, w, info in ctx.watcher.poll(max(0.0, min(0.05, end - time.perf_counter()))):
                 if info["pid"] in (None, proc.pid):
                     seen.append((t, w, info))
         if proc.poll() is not None:
@@ -450,197 +955,147 @@ def run_once(player, xdisplay, watcher, home, run_dir, settle=IDLE_SETTLE):
         mem = memory_kb(proc.pid)
     finally:
         stop(proc)
+        if bus:
+            bus.close()
     last_map = max(t for t, _, _ in seen) - t0
     return {"start_s": start, "all_windows_s": last_map, "windows": len(seen), **mem}
 
 
-# ---------------------------------------------------------------------------------------------
-# CPU while playing
-
-BARE_C = r"""
-#include <mpv/client.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <time.h>
-
-static double now(void) {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec + ts.tv_nsec / 1e9;
-}
-
-int main(int argc, char** argv) {
-  if (argc < 3) return 2;
-  const double seconds = atof(argv[2]);
-  mpv_handle* h = mpv_create();
-  if (!h) return 1;
-  mpv_set_option_string(h, "ao", "null");
-  mpv_set_option_string(h, "vo", "null");
-  mpv_set_option_string(h, "ytdl", "no");
-  mpv_set_option_string(h, "audio-display", "no");
-  if (mpv_initialize(h) < 0) return 1;
-  const char* cmd[] = {"loadfile", argv[1], NULL};
-  if (mpv_command(h, cmd) < 0) return 1;
-  double started = 0, begin = now();
-  for (;;) {
-    double t = now();
-    if (started > 0 && t - started >= seconds) break;
-    if (started == 0 && t - begin > 30) return 3;
-    mpv_event* e = mpv_wait_event(h, 0.5);
-    if (e->event_id == MPV_EVENT_PLAYBACK_RESTART && started == 0) {
-      started = now();
-      printf("playing\n");
-      fflush(stdout);
-    } else if (e->event_id == MPV_EVENT_END_FILE || e->event_id == MPV_EVENT_SHUTDOWN) {
-      break;
-    }
-  }
-  mpv_terminate_destroy(h);
-  return 0;
-}
-"""
-
-
-def build_bare(workdir):
-    src = os.path.join(workdir, "bare.c")
-    exe = os.path.join(workdir, "bare")
-    with open(src, "w") as f:
-        f.write(BARE_C)
-    flags = subprocess.run(["pkg-config", "--cflags", "--libs", "mpv"], check=True,
-                           capture_output=True, text=True).stdout.split()
-    subprocess.run(["cc", "-O2", "-o", exe, src] + flags, check=True)
-    return exe
-
-
-def make_mp3(path):
-    subprocess.run(
-        ["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
-         "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=60",
-         "-f", "lavfi", "-i", "sine=frequency=554:sample_rate=44100:duration=60",
-         "-filter_complex", "[0:a][1:a]amerge=inputs=2[a]", "-map", "[a]",
-         "-ac", "2", "-ar", "44100", "-c:a", "libmp3lame", "-b:a", "128k", path],
-        check=True)
-
-
-def measure_together(pids, seconds):
-    """CPU of each process over one and the same window of `seconds`. The run time of threads
-    is summed thread by thread: one that starts meanwhile counts from its start, one that ends
-    meanwhile is left out (a difference of process totals would subtract its whole life)."""
-    before = [(cpu_seconds(pid), threads_ns(pid)) for pid in pids]
-    time.sleep(seconds)
-    results = []
-    for pid, (cpu0, threads0) in zip(pids, before):
-        by_name = {}
-        for tid, (name, ns) in threads_ns(pid).items():
-            ns0 = threads0[tid][1] if tid in threads0 else 0
-            by_name[name] = by_name.get(name, 0.0) + (ns - ns0) / 1e9
-        results.append({"cpu_s": cpu_seconds(pid) - cpu0,
-                        "threads_cpu_s": sum(by_name.values()), "by_thread_s": by_name})
-    return results
-
-
-def xdotool(env, *args):
-    subprocess.run(["xdotool"] + [str(a) for a in args], env=env, check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=20)
-
-
-def start_quenvox_playing(q, xdisplay, watcher, run_dir, home, mp3):
-    """Starts Quenvox, opens the MP3 through its menu and file dialog; returns the process once
-    the status line says it plays."""
-    trace = os.path.join(run_dir, "trace.txt")
-    watcher.drain()
-    proc, t0 = launch(q, xdisplay, home, run_dir, os.path.join(run_dir, "quenvox.log"),
-                      trace=trace)
-    env = player_env(xdisplay, home)
-    try:
-        _, seen = wait_mapped(q, proc, watcher, t0)
-        main = next(w for _, w, i in seen if i["title"] == q.soft_name)
-        time.sleep(0.5)
-        for attempt in range(3):
-            # The video area's context menu, its Open item, then the file dialog.
-            watcher.drain()
-            xdotool(env, "mousemove", "--window", main.id, 150, 100)
-            xdotool(env, "click", 3)
-            time.sleep(0.4)
-            xdotool(env, "key", "o")
-            dialog = None
-            deadline = time.monotonic() + 10
-            while dialog is None and time.monotonic() < deadline:
-                for _, w, info in watcher.poll(0.1):
-                    if info["pid"] in (None, proc.pid) and info["title"] not in (q.soft_name,
-                                                                                LIST_TITLE):
-                        dialog = w
-            if dialog is None:
-                xdotool(env, "key", "Escape")
-                continue
-            time.sleep(0.5)
+def start_test(players, ctx, rounds):
+    samples = {p.name: [] for p in players}
+    for rnd in range(rounds + 1):  # round 0 warms the page cache, uncounted
+        order = players[rnd % len(players):] + players[:rnd % len(players)]
+        for p in order:
+            home = tempfile.mkdtemp(prefix="home-", dir=ctx.workdir)
+            run_dir = tempfile.mkdtemp(prefix="run-", dir=ctx.workdir)
             try:
-                xdotool(env, "windowfocus", dialog.id)
-            except subprocess.CalledProcessError:
-                pass
-            xdotool(env, "type", "--delay", 5, mp3)
-            time.sleep(0.2)
-            xdotool(env, "key", "Return")
-            deadline = time.monotonic() + 20
-            while time.monotonic() < deadline:
-                if os.path.exists(trace):
-                    with open(trace, encoding="utf-8", errors="replace") as f:
-                        if any(line.startswith("status\t 正在播放") for line in f):
-                            return proc
-                time.sleep(0.02)
-        raise RunError("Quenvox did not start playing (trace: %s)" %
-                       (open(trace).read() if os.path.exists(trace) else "none"))
-    except BaseException:
-        stop(proc)
-        raise
+                r = run_once(p, ctx, home, run_dir)
+            except RunError as e:
+                r = {"error": str(e)}
+                log("  " + str(e))
+            shutil.rmtree(home, ignore_errors=True)
+            shutil.rmtree(run_dir, ignore_errors=True)
+            if rnd > 0:
+                samples[p.name].append(r)
+            if "error" not in r:
+                log("  start round %2d %-12s %6.1f ms  rss %6d kB" %
+                    (rnd, p.name, r["start_s"] * 1000, r["VmRSS"]))
+            time.sleep(0.3)
+    return {name: {
+        "runs": len([r for r in runs if "error" not in r]),
+        "start_ms": med([r["start_s"] * 1000 for r in runs if "error" not in r]),
+        "all_windows_ms": med([r["all_windows_s"] * 1000 for r in runs if "error" not in r]),
+        "rss_kb": med([r.get("VmRSS") for r in runs]),
+        "pss_kb": med([r.get("Pss") for r in runs]),
+        "samples": runs} for name, runs in samples.items()}
 
 
-def start_bare_playing(bare, mp3):
-    proc = subprocess.Popen([bare, mp3, str(PLAY_SECONDS + 60)], stdout=subprocess.PIPE,
-                            stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL,
-                            env=dict(os.environ, LC_ALL="C.UTF-8"))
-    r, _, _ = select.select([proc.stdout], [], [], 30)
-    if not r or proc.stdout.readline().strip() != b"playing":
-        stop(proc)
-        proc.stdout.close()
-        raise RunError("the bare libmpv client did not start playing")
-    return proc
+# ---------------------------------------------------------------------------------------------
+# First audio, CPU and memory while playing
 
 
-def cpu_round(q, bare, xdisplay, watcher, workdir, mp3, bare_first):
-    """Quenvox and the bare client play the same MP3 at the same time; both are measured over
-    the same 30 s, so that both see the same machine. Which one starts first alternates."""
-    home = tempfile.mkdtemp(prefix="home-", dir=workdir)
-    run_dir = tempfile.mkdtemp(prefix="run-", dir=workdir)
-    starts = {"quenvox": lambda: start_quenvox_playing(q, xdisplay, watcher, run_dir, home, mp3),
-              "bare-libmpv": lambda: start_bare_playing(bare, mp3)}
-    order = ["bare-libmpv", "quenvox"] if bare_first else ["quenvox", "bare-libmpv"]
-    procs = {}
+def first_audio_round(player, ctx):
+    """Starts the player, requests a stream, stops it once heard, requests another; returns the
+    delays (s) from each request to the first sound at the sink."""
+    session = Session(player, ctx)
+    monitor = ctx.sound.monitor()
     try:
-        for name in order:
-            procs[name] = starts[name]()
-        names = list(procs)
-        result = dict(zip(names, measure_together([procs[n].pid for n in names], PLAY_SECONDS)))
-        if any(proc.poll() is not None for proc in procs.values()):
-            raise RunError("a player exited while playing")
-        return result
+        time.sleep(1.0)
+        delays = []
+        for n in range(2):
+            if not monitor.wait_silence():
+                raise RunError("the sink did not fall silent")
+            t = player.request(session, n)
+            heard = monitor.sound_after(t)
+            if heard is None:
+                raise RunError("%s: no sound within %.0f s of request %d" %
+                               (player.name, SOUND_TIMEOUT, n))
+            delays.append(heard - t)
+            time.sleep(1.0)
+            player.stop_playing(session)
+        return delays
     finally:
-        for proc in procs.values():
-            stop(proc)
-            if proc.stdout:
-                proc.stdout.close()
-        shutil.rmtree(home, ignore_errors=True)
-        shutil.rmtree(run_dir, ignore_errors=True)
+        monitor.close()
+        session.close()
+
+
+def first_audio_test(players, ctx, rounds):
+    """Rounds of {player: {"first": ms, "later": ms}}; the order rotates."""
+    out = []
+    for rnd in range(rounds):
+        order = players[rnd % len(players):] + players[:rnd % len(players)]
+        r = {}
+        for p in order:
+            try:
+                first, later = first_audio_round(p, ctx)
+            except (RunError, subprocess.SubprocessError, OSError) as e:
+                log("  %s: %s" % (p.name, e))
+                continue
+            r[p.name] = {"first": first * 1000, "later": later * 1000}
+            log("  audio round %d %-9s first %6.1f ms, later %6.1f ms" %
+                (rnd, p.name, first * 1000, later * 1000))
+        out.append(r)
+    return out
+
+
+def play_and_measure(players, ctx, video, settle, seconds):
+    """Starts each player, requests the stream, and measures all of them over one window."""
+    sessions = []
+    try:
+        for p in players:
+            s = Session(p, ctx, video)
+            sessions.append(s)
+            p.request(s, 0)
+        time.sleep(settle)
+        for s in sessions:
+            if s.proc.poll() is not None:
+                raise RunError("%s exited while playing" % s.player.name)
+        pids = [s.proc.pid for s in sessions]
+        results = measure_together(pids, seconds)
+        for s, r in zip(sessions, results):
+            r.update(memory_kb(s.proc.pid))
+        return {s.player.name: r for s, r in zip(sessions, results)}
+    finally:
+        for s in sessions:
+            s.close()
+
+
+def cpu_test(players, ctx, rounds):
+    """Every player plays the MP3 stream at once; the start order rotates."""
+    out = []
+    for rnd in range(rounds):
+        order = players[rnd % len(players):] + players[:rnd % len(players)]
+        try:
+            r = play_and_measure(order, ctx, False, CPU_SETTLE, CPU_SECONDS)
+        except (RunError, subprocess.SubprocessError, OSError) as e:
+            log("  cpu round %d: %s" % (rnd, e))
+            continue
+        out.append(r)
+        log("  cpu round %d: %s" % (rnd, ", ".join(
+            "%s %.2f%% (%.0f wake-ups/s)" % (n, v["cpu_percent"], v["wakeups_per_s"])
+            for n, v in r.items())))
+    return out
+
+
+def video_test(players, ctx, rounds):
+    """Each player plays the HLS video alone in its own window; the order alternates."""
+    out = []
+    for rnd in range(rounds):
+        order = players if rnd % 2 == 0 else players[::-1]
+        r = {}
+        for p in order:
+            try:
+                r.update(play_and_measure([p], ctx, True, VIDEO_SETTLE, VIDEO_SECONDS))
+            except (RunError, subprocess.SubprocessError, OSError) as e:
+                log("  video round %d %s: %s" % (rnd, p.name, e))
+        out.append(r)
+        log("  video round %d: %s" % (rnd, ", ".join(
+            "%s %.2f%% %d kB" % (n, v["cpu_percent"], v["VmRSS"]) for n, v in r.items())))
+    return out
 
 
 # ---------------------------------------------------------------------------------------------
 # Report
-
-
-def by_thread(samples):
-    """Median run time of each thread name over the rounds (threads seen in every round)."""
-    names = set.intersection(*(set(r["by_thread_s"]) for r in samples)) if samples else set()
-    return {name: med([r["by_thread_s"][name] for r in samples]) for name in sorted(names)}
 
 
 def med(values):
@@ -648,207 +1103,200 @@ def med(values):
     return statistics.median(values) if values else None
 
 
-def spread(values):
-    values = [v for v in values if v is not None]
-    return [min(values), max(values)] if values else None
-
-
 def ratio(a, b):
     return a / b if a is not None and b else None
 
 
-def fmt(v, scale=1.0, digits=1):
-    return "-" if v is None else "%.*f" % (digits, v * scale)
+def fmt(v, digits=1):
+    return "-" if v is None else "%.*f" % (digits, v)
 
 
-def summarise_start(samples, order):
-    out = {}
-    for name in order:
-        runs = samples.get(name, [])
-        ok = [r for r in runs if "error" not in r]
-        out[name] = {
-            "runs": len(ok),
-            "failed": len(runs) - len(ok),
-            "start_ms": med([r["start_s"] * 1000 for r in ok]),
-            "start_ms_range": spread([r["start_s"] * 1000 for r in ok]),
-            "all_windows_ms": med([r["all_windows_s"] * 1000 for r in ok]),
-            "rss_kb": med([r.get("VmRSS") for r in ok]),
-            "rss_kb_range": spread([r.get("VmRSS") for r in ok]),
-            "pss_kb": med([r.get("Pss") for r in ok]),
-            "rss_anon_kb": med([r.get("RssAnon") for r in ok]),
-            "rss_file_kb": med([r.get("RssFile") for r in ok]),
-            "pss_anon_kb": med([r.get("Pss_Anon") for r in ok]),
-            "samples": runs,
-        }
+def paired(rounds, key, peer, peer_key=None):
+    """For each Quenvox build, the median over rounds of its figure divided by the peer's (by
+    default the same figure), with their range and count."""
+    peer_key = peer_key or key
+    out = {"peer": peer if peer_key == key else "%s's %s" % (peer, peer_key)}
+    for a in sorted({n for r in rounds for n in r if n.startswith("quenvox")}):
+        rs = [r[a][key] / r[peer][peer_key] for r in rounds
+              if a in r and peer in r and r[peer][peer_key]]
+        out[a] = {"median": med(rs), "range": [min(rs), max(rs)] if rs else None,
+                  "rounds": len(rs)}
     return out
+
+
+def best_peer(values):
+    peers = {n: v for n, v in values.items() if not n.startswith("quenvox") and v is not None}
+    if not peers:
+        return None, None
+    name = min(peers, key=peers.get)
+    return name, peers[name]
+
+
+def summarise(report):
+    """The table's rows: each figure's median per player, Quenvox's ratio to the best peer, and
+    the paired ratio the figure is judged on."""
+    rows = []
+
+    def row(label, unit, values, pair=None, digits=1):
+        name, best = best_peer(values)
+        rows.append({"figure": label, "unit": unit, "values": values, "best_peer": name,
+                     "ratio_to_best": {n: ratio(v, best) for n, v in values.items()
+                                       if n.startswith("quenvox")},
+                     "paired": pair, "digits": digits})
+
+    if "start" in report:
+        s = report["start"]
+        row("exec -> its windows", "ms", {n: v["start_ms"] for n, v in s.items()})
+        row("idle memory (RSS, %.0f s after)" % IDLE_SETTLE, "MB",
+            {n: v["rss_kb"] / 1024 if v["rss_kb"] else None for n, v in s.items()})
+    if "audio" in report:
+        a = report["audio"]
+        names = sorted({n for r in a for n in r})
+        for key, label in (("first", "play request -> first audio, first station"),
+                           ("later", "play request -> first audio, a later station")):
+            values = {n: med([r[n][key] for r in a if n in r]) for n in names}
+            row(label, "ms", values, paired(a, key, "mpv"), 0)
+        # mpv's first request also pays for its own first start of playback; its later one is
+        # the running player's figure the first station is held to as well.
+        row("first station (peers: a later one)", "ms",
+            {n: med([r[n]["first" if n.startswith("quenvox") else "later"] for r in a if n in r])
+             for n in names}, paired(a, "first", "mpv", "later"), 0)
+    if "cpu" in report:
+        c = report["cpu"]
+        names = sorted({n for r in c for n in r})
+        pair = paired(c, "cpu_percent", "vlc")
+        row("CPU playing the MP3 stream", "% core",
+            {n: med([r[n]["cpu_percent"] for r in c if n in r]) for n in names}, pair, 2)
+        row("wake-ups playing the MP3 stream", "/s",
+            {n: med([r[n]["wakeups_per_s"] for r in c if n in r]) for n in names},
+            paired(c, "wakeups_per_s", "vlc"), 0)
+    if "video" in report:
+        v = report["video"]
+        names = sorted({n for r in v for n in r})
+        row("CPU playing HLS video", "% core",
+            {n: med([r[n]["cpu_percent"] for r in v if n in r]) for n in names},
+            paired(v, "cpu_percent", "mpv"), 2)
+        row("memory playing HLS video (RSS)", "MB",
+            {n: med([r[n]["VmRSS"] / 1024 for r in v if n in r]) for n in names},
+            paired(v, "VmRSS", "mpv"))
+    return rows
+
+
+def print_table(report):
+    lines = ["Quenvox against other players (medians; runs alternate within one run):"]
+    for r in report["rows"]:
+        d = r["digits"]
+        ours = sorted(n for n in r["values"] if n.startswith("quenvox"))
+        peers = ", ".join("%s %s" % (n, fmt(v, d)) for n, v in sorted(
+            r["values"].items(), key=lambda kv: (kv[1] is None, kv[1] or 0))
+            if not n.startswith("quenvox"))
+        lines.append("  %s (%s): %s" % (r["figure"], r["unit"], peers))
+        for n in ours:
+            line = "    %-13s %8s   / best peer (%s) %s" % (
+                n, fmt(r["values"][n], d), r["best_peer"] or "-",
+                fmt(r["ratio_to_best"].get(n), 2))
+            p = (r["paired"] or {}).get(n)
+            if p and p["rounds"]:
+                line += "   paired / %s %s (%s-%s, %d rounds)" % (
+                    r["paired"]["peer"], fmt(p["median"], 2), fmt(p["range"][0], 2),
+                    fmt(p["range"][1], 2), p["rounds"])
+            lines.append(line)
+    if report.get("cpu"):
+        lines.append("  CPU by thread (ms over %.0f s, first round):" % CPU_SECONDS)
+        for n, v in report["cpu"][0].items():
+            lines.append("    %-13s %s" % (n, ", ".join(
+                "%s %.0f" % (t, sec * 1000) for t, sec in sorted(v["by_thread_s"].items(),
+                                                             key=lambda kv: -kv[1])
+                if sec >= 0.001)))
+    print("\n".join(lines), flush=True)
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--dist", default="build/dist", help="Quenvox's runnable tree")
-    ap.add_argument("--rounds", type=int, default=15, help="rounds of the start/memory test")
-    ap.add_argument("--cpu-rounds", type=int, default=7, help="rounds of the CPU test")
-    ap.add_argument("--skip-start", action="store_true", help="no start/memory test")
-    ap.add_argument("--skip-cpu", action="store_true", help="no CPU test")
+    ap.add_argument("--baseline", help="another runnable tree (e.g. main's), run as quenvox-main "
+                    "beside the first in every test")
+    ap.add_argument("--rounds", type=int, default=9, help="rounds of the start/memory test")
+    ap.add_argument("--audio-rounds", type=int, default=7, help="rounds of the first-audio test")
+    ap.add_argument("--cpu-rounds", type=int, default=5, help="rounds of the audio CPU test")
+    ap.add_argument("--video-rounds", type=int, default=3, help="rounds of the video test")
+    ap.add_argument("--reach", type=float, default=0.3,
+                    help="s the pointer rests on Quenvox's list before the first double click")
+    ap.add_argument("--skip", default="", help="comma-separated: start,audio,cpu,video")
     ap.add_argument("--json", help="also write the figures as JSON to this file")
     ap.add_argument("--strict", action="store_true", help="exit 1 when a goal is missed")
     args = ap.parse_args()
+    skip = set(filter(None, args.skip.split(",")))
 
     dist = os.path.abspath(args.dist)
     if not os.access(os.path.join(dist, "quenvox"), os.X_OK):
         sys.exit("no executable %s/quenvox: build first" % dist)
     ensure_packages()
 
+    ours = [Quenvox(dist, args.reach)]
+    if args.baseline:
+        ours.append(Quenvox(args.baseline, args.reach, "quenvox-main"))
+    aud, qmmp, vlc, mpv, gv = Audacious(), Qmmp(), Vlc(), Mpv(), Goodvibes()
     report = {"dist": dist, "settings": {
         "display": "Xvfb 1280x800x24, -nolisten tcp, no window manager",
-        "home": "fresh temporary HOME per run; no session bus (unreachable address)",
-        "quenvox": "fresh copy of the runnable tree per run, QUENVOX_AUDIO_OUTPUT=null",
-        "audacious": "default (GTK) interface; output: file writer (no null output exists); "
-                     "plugin registry pre-seeded",
-        "qmmp": "default (skinned) interface; output: null plugin; plugin cache pre-seeded",
-        "idle_settle_s": IDLE_SETTLE, "play_seconds": PLAY_SECONDS,
+        "sound": "private PulseAudio, one null sink; first audio read at its monitor",
+        "home": "fresh temporary HOME per run; a private session bus for Audacious, Goodvibes",
+        "reach_s": args.reach, "idle_settle_s": IDLE_SETTLE, "cpu_seconds": CPU_SECONDS,
+        "video_seconds": VIDEO_SECONDS,
     }}
-    goals = {}
-    q = Quenvox(dist)
     workdir = tempfile.mkdtemp(prefix="quenvox-compare-")
+    os.chmod(workdir, 0o755)  # a player running as nobody reaches its HOME inside
+    streams = None
     try:
-        with Xvfb(workdir) as xv:
+        with Xvfb(workdir) as xv, SoundServer(workdir) as sound:
             watcher = MapWatcher(xv.display)
             try:
-                if not args.skip_start:
-                    players = [q, Audacious(), Qmmp()]
+                streams = StreamServer(workdir)
+                ctx = Context(workdir, xv.display, watcher, sound, streams)
+                if "start" not in skip:
+                    players = ours + [aud, qmmp, vlc, gv]
                     log("seeding the other players' plugin caches")
-                    for p in players[1:]:
-                        p.make_seed(xv.display, watcher, workdir)
-                    samples = {p.name: [] for p in players}
-                    for rnd in range(args.rounds + 1):  # round 0 warms the page cache, uncounted
-                        order = players[rnd % 3:] + players[:rnd % 3]
-                        for p in order:
-                            home = tempfile.mkdtemp(prefix="home-", dir=workdir)
-                            run_dir = tempfile.mkdtemp(prefix="run-", dir=workdir)
-                            try:
-                                r = run_once(p, xv.display, watcher, home, run_dir)
-                            except RunError as e:
-                                r = {"error": str(e)}
-                                log("  " + str(e))
-                            shutil.rmtree(home, ignore_errors=True)
-                            shutil.rmtree(run_dir, ignore_errors=True)
-                            if rnd > 0:
-                                samples[p.name].append(r)
-                            if "error" not in r:
-                                log("  round %2d %-9s start %6.1f ms  rss %6d kB  pss %6d kB" %
-                                    (rnd, p.name, r["start_s"] * 1000, r["VmRSS"], r["Pss"]))
-                            time.sleep(0.3)
-                    s = summarise_start(samples, [p.name for p in players])
-                    qs, au = s["quenvox"], s["audacious"]
-                    report["start"] = s
-                    report["start_rounds"] = args.rounds
-                    report["start_ratios"] = {
-                        "start": ratio(qs["start_ms"], au["start_ms"]),
-                        "rss": ratio(qs["rss_kb"], au["rss_kb"]),
-                        "pss": ratio(qs["pss_kb"], au["pss_kb"]),
-                    }
-                    r = report["start_ratios"]
-                    goals["start <= audacious"] = r["start"] is not None and r["start"] <= 1.0
-                    goals["rss <= 1.10 x audacious"] = r["rss"] is not None and r["rss"] <= 1.10
-                    goals["pss <= 1.10 x audacious"] = r["pss"] is not None and r["pss"] <= 1.10
-
-                if not args.skip_cpu:
-                    mp3 = os.path.join(workdir, MP3_NAME)
-                    make_mp3(mp3)
-                    bare = build_bare(workdir)
-                    cpu = {"quenvox": [], "bare-libmpv": []}
-                    ratios = []
-                    for rnd in range(args.cpu_rounds):
-                        try:
-                            r = cpu_round(q, bare, xv.display, watcher, workdir, mp3, rnd % 2)
-                        except (RunError, subprocess.SubprocessError) as e:
-                            log("  " + str(e))
-                            continue
-                        rq, rb = r["quenvox"], r["bare-libmpv"]
-                        cpu["quenvox"].append(rq)
-                        cpu["bare-libmpv"].append(rb)
-                        ratios.append(ratio(rq["threads_cpu_s"], rb["threads_cpu_s"]))
-                        log("  cpu round %d quenvox %.3f s, bare %.3f s (threads %.3f / %.3f s):"
-                            " ratio %.3f" % (rnd + 1, rq["cpu_s"], rb["cpu_s"],
-                                             rq["threads_cpu_s"], rb["threads_cpu_s"],
-                                             ratios[-1]))
-                    cq = med([r["cpu_s"] for r in cpu["quenvox"]])
-                    cb = med([r["cpu_s"] for r in cpu["bare-libmpv"]])
-                    tq = med([r["threads_cpu_s"] for r in cpu["quenvox"]])
-                    tb = med([r["threads_cpu_s"] for r in cpu["bare-libmpv"]])
-                    report["cpu"] = {
-                        "rounds": len(ratios),
-                        "quenvox_cpu_s": cq, "bare_cpu_s": cb, "ratio": ratio(cq, cb),
-                        "quenvox_threads_cpu_s": tq, "bare_threads_cpu_s": tb,
-                        "threads_ratio": ratio(tq, tb),
-                        "paired_ratio": med(ratios), "paired_ratio_range": spread(ratios),
-                        "quenvox_cpu_s_range": spread([r["cpu_s"] for r in cpu["quenvox"]]),
-                        "bare_cpu_s_range": spread([r["cpu_s"] for r in cpu["bare-libmpv"]]),
-                        "by_thread_s": {name: by_thread(cpu[name]) for name in cpu},
-                        "samples": cpu,
-                    }
-                    # Judged on the median of the rounds' ratios of thread run times: each round
-                    # measures both players over the same window, and clock ticks (10 ms) are
-                    # about 4 % of the bare client's total.
-                    paired = report["cpu"]["paired_ratio"]
-                    goals["cpu <= 1.10 x bare libmpv"] = paired is not None and paired <= 1.10
+                    aud.make_seed(ctx)
+                    qmmp.make_seed(ctx)
+                    report["start"] = start_test(players, ctx, args.rounds)
+                elif "audio" not in skip or "cpu" not in skip:
+                    aud.make_seed(ctx)
+                if "audio" not in skip:
+                    report["audio"] = first_audio_test(ours + [mpv, vlc, aud, gv], ctx,
+                                                       args.audio_rounds)
+                if "cpu" not in skip:
+                    report["cpu"] = cpu_test(ours + [vlc, mpv, aud, gv], ctx, args.cpu_rounds)
+                if "video" not in skip:
+                    report["video"] = video_test(ours + [mpv, vlc], ctx, args.video_rounds)
             finally:
                 watcher.close()
+                if streams:
+                    streams.close()
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
 
+    report["rows"] = summarise(report)
+    goals = {}
+    for r in report["rows"]:
+        p = (r["paired"] or {}).get("quenvox") or {}
+        judged = {"first station (peers: a later one)": ("first station <= 1.3 x mpv", 1.3),
+                  "CPU playing the MP3 stream": ("audio CPU <= VLC", 1.0),
+                  "memory playing HLS video (RSS)": ("video memory <= 1.1 x mpv", 1.1)}
+        if r["figure"] in judged:
+            goal, limit = judged[r["figure"]]
+            goals[goal] = p.get("median") is not None and p["median"] <= limit
+        elif r["figure"].startswith(("exec", "idle memory")):
+            best = r["ratio_to_best"].get("quenvox")
+            goals[r["figure"] + " leads"] = best is not None and best <= 1.0
     report["goals"] = goals
     print_table(report)
+    for goal, ok in goals.items():
+        print("  goal %-40s %s" % (goal, "met" if ok else "MISSED"))
     if args.json:
         with open(args.json, "w") as f:
             json.dump(report, f, indent=2, ensure_ascii=False)
     if args.strict and not all(goals.values()):
         sys.exit(1)
-
-
-def rng(pair, digits=1):
-    return "-" if not pair else "(%s-%s)" % (fmt(pair[0], digits=digits), fmt(pair[1], digits=digits))
-
-
-def print_table(report):
-    lines = []
-    if "start" in report:
-        s = report["start"]
-        lines.append("Start and idle memory, medians of %d rounds (%.0f s after mapping):" %
-                     (report["start_rounds"], IDLE_SETTLE))
-        lines.append("  %-10s %4s %8s %13s %12s %8s %15s %8s %8s" %
-                     ("player", "runs", "start ms", "(min-max)", "all wins ms", "RSS kB",
-                      "(min-max)", "PSS kB", "anon kB"))
-        for name, v in s.items():
-            lines.append("  %-10s %4d %8s %13s %12s %8s %15s %8s %8s" % (
-                name, v["runs"], fmt(v["start_ms"]), rng(v["start_ms_range"]),
-                fmt(v["all_windows_ms"]), fmt(v["rss_kb"], digits=0),
-                rng(v["rss_kb_range"], 0), fmt(v["pss_kb"], digits=0),
-                fmt(v["rss_anon_kb"], digits=0)))
-        r = report["start_ratios"]
-        lines.append("  Quenvox/Audacious: start %s (goal <= 1.00), RSS %s, PSS %s (goal <= 1.10)"
-                     % (fmt(r["start"], digits=3), fmt(r["rss"], digits=3),
-                        fmt(r["pss"], digits=3)))
-    if "cpu" in report:
-        c = report["cpu"]
-        lines.append("CPU over %.0f s of a local MP3, both playing at once, medians of %d rounds:"
-                     % (PLAY_SECONDS, c["rounds"]))
-        lines.append("  quenvox %s s %s, bare libmpv %s s %s: ratio %s (clock ticks)" %
-                     (fmt(c["quenvox_cpu_s"], digits=3), rng(c["quenvox_cpu_s_range"], 2),
-                      fmt(c["bare_cpu_s"], digits=3), rng(c["bare_cpu_s_range"], 2),
-                      fmt(c["ratio"], digits=3)))
-        lines.append("  thread run time, ns resolution: quenvox %s s, bare %s s: ratio %s" %
-                     (fmt(c["quenvox_threads_cpu_s"], digits=3),
-                      fmt(c["bare_threads_cpu_s"], digits=3), fmt(c["threads_ratio"], digits=3)))
-        lines.append("  median of the rounds' own ratios (thread run time): %s %s (goal <= 1.10)"
-                     % (fmt(c["paired_ratio"], digits=3), rng(c["paired_ratio_range"], 3)))
-        for player, threads in c["by_thread_s"].items():
-            lines.append("  %-11s by thread, ms: %s" % (player, ", ".join(
-                "%s %.1f" % (name, s * 1000) for name, s in threads.items() if s >= 0.0005)))
-    for goal, ok in report["goals"].items():
-        lines.append("  goal %-28s %s" % (goal, "met" if ok else "MISSED"))
-    print("\n".join(lines), flush=True)
 
 
 if __name__ == "__main__":

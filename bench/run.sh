@@ -2,7 +2,8 @@
 # Runs every benchmark: the C++ ones that were built ($BUILD_DIR/bench/*_bench), then the
 # comparison with other players (compare_players.py) on the runnable tree $BUILD_DIR/dist.
 # Figures are printed and kept in $BUILD_DIR/bench-results/. Further arguments go to
-# compare_players.py (e.g. --rounds 5 --skip-cpu).
+# compare_players.py (e.g. --rounds 5 --skip cpu,video, or --baseline DIR to run another build
+# beside this one).
 #
 #   bench/run.sh [BUILD_DIR] [compare_players.py options...]
 set -uo pipefail

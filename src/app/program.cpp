@@ -4,6 +4,7 @@
 
 #include "core/app_paths.h"
 #include "engine/engine_loader.h"
+#include "platform/graphics.h"
 #include "stations/list_update.h"
 
 namespace quenvox {
@@ -14,6 +15,7 @@ std::unique_ptr<MediaEngine> CreateProgramEngine(QWidget* videoArea) {
   // For machines without a sound device or display, e.g. "null".
   options.audioOutput = qEnvironmentVariable("QUENVOX_AUDIO_OUTPUT");
   options.videoOutput = qEnvironmentVariable("QUENVOX_VIDEO_OUTPUT");
+  options.hardwareGraphics = MachineDrawsInHardware();
   return std::make_unique<EngineLoader>(EngineLoader::defaultModulePath(), options);
 }
 
@@ -51,6 +53,8 @@ void Program::ConnectPlayback() {
       },
   });
 
+  // The engine gets ready while the user chooses a file (connected first: the dialog is modal).
+  QObject::connect(w, &MainWindow::openRequested, w, [this] { engine_->preload(); });
   QObject::connect(w, &MainWindow::openRequested, p, [p] { p->OpenMedia(QString()); });
   QObject::connect(w, &MainWindow::playPauseRequested, p, &PlaybackController::TogglePlayPause);
   QObject::connect(w, &MainWindow::stopRequested, p, &PlaybackController::StopPlayback);
@@ -100,6 +104,7 @@ void Program::ConnectStations() {
   QObject::connect(l, &StationListWindow::updateRequested, updater,
                    &ListUpdater::UpdateStationLists);
   QObject::connect(l, &StationListWindow::resetRequested, updater, &ListUpdater::ResetStationLists);
+  QObject::connect(l, &StationListWindow::choosingStarted, l, [this] { engine_->preload(); });
   QObject::connect(l, &StationListWindow::closedByUser, mainWindow_.data(),
                    &MainWindow::ShowStationListClosed);
   QObject::connect(ads_, &AdRotator::adChanged, l, &StationListWindow::ShowAd);

@@ -1,6 +1,7 @@
 #include "engine/engine_loader.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/app_paths.h"
 
@@ -12,32 +13,46 @@ EngineLoader::EngineLoader(CreateEngineFunction create, EngineOptions options)
 EngineLoader::EngineLoader(QString libraryPath, EngineOptions options)
     : options_(std::move(options)), library_(std::move(libraryPath)) {}
 
-// The engine goes first; the module stays mapped (QLibrary never unloads on destruction).
-EngineLoader::~EngineLoader() = default;
+// A preload still running is waited for (it ends on its own within a moment); then the engine
+// goes first. The module stays mapped (QLibrary never unloads on destruction).
+EngineLoader::~EngineLoader() {
+  if (preloader_.joinable()) preloader_.join();
+}
 
 QString EngineLoader::defaultModulePath() {
   return ModulePath(QStringLiteral("quenvox-mpv"));
 }
 
+std::unique_ptr<MediaEngine> EngineLoader::createEngine(QString& failure) {
+  if (!create_ && library_.load()) {
+    create_ = reinterpret_cast<CreateEngineFunction>(library_.resolve(kCreateEngineSymbol));
+  }
+  if (!create_) {
+    failure = library_.errorString();
+    return nullptr;
+  }
+  std::unique_ptr<MediaEngine> engine(create_(options_));
+  if (!engine) failure = QStringLiteral("the engine could not be created");
+  return engine;
+}
+
 bool EngineLoader::ensureEngine() {
   if (engine_) return true;
-  CreateEngineFunction create = create_;
-  QString failure = QStringLiteral("the engine could not be created");
-  if (!create) {
-    if (library_.load()) {
-      create = reinterpret_cast<CreateEngineFunction>(library_.resolve(kCreateEngineSymbol));
-    }
-    if (!create) failure = library_.errorString();
-  }
-  if (create) engine_.reset(create(options_));
-  if (!engine_) {
+  QString failure;
+  std::unique_ptr<MediaEngine> engine = createEngine(failure);
+  if (!engine) {
     if (!warned_) {
       warned_ = true;
       qWarning("Quenvox: playback is unavailable: %s", qUtf8Printable(failure));
     }
     return false;
   }
+  adoptEngine(std::move(engine));
+  return true;
+}
 
+void EngineLoader::adoptEngine(std::unique_ptr<MediaEngine> engine) {
+  engine_ = std::move(engine);
   engine_->setEvents({
       .openStateChange = [this](int state) { raiseOpenStateChange(state); },
       .statusChange = [this] { raiseStatusChange(); },
@@ -50,7 +65,22 @@ bool EngineLoader::ensureEngine() {
   engine_->setAutoStart(false);  // the kept address is only written here; the caller plays it
   if (!url_.isEmpty()) engine_->setURL(url_);
   engine_->setAutoStart(autoStart_);
-  return true;
+}
+
+void EngineLoader::preload() {
+  if (engine_ || preloadStarted_) return;
+  preloadStarted_ = true;
+  preloader_ = std::thread([this] {
+    QString failure;  // a play reports it when it tries again
+    preloaded_ = createEngine(failure);
+    post([this] { finishPreload(); });
+  });
+}
+
+void EngineLoader::finishPreload() {
+  preloader_.join();
+  if (preloaded_) adoptEngine(std::move(preloaded_));
+  if (std::exchange(playAfterPreload_, false)) play();
 }
 
 void EngineLoader::reportUnavailable() {
@@ -107,6 +137,10 @@ void EngineLoader::close() {
 }
 
 void EngineLoader::play() {
+  if (preloader_.joinable()) {
+    playAfterPreload_ = true;
+    return;
+  }
   if (ensureEngine()) {
     engine_->play();
   } else {
@@ -115,6 +149,7 @@ void EngineLoader::play() {
 }
 
 void EngineLoader::stop() {
+  playAfterPreload_ = false;
   if (engine_) {
     engine_->stop();
   } else if (playState_ != kPlayUndefined && playState_ != kPlayStopped) {

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <thread>
 
 #include "engine/media_engine.h"
 
@@ -17,6 +18,10 @@ namespace quenvox {
 //
 // A module that is missing or an engine that cannot be created is reported as play state 13,
 // playback unavailable (posted, with one warning on stderr); each later play tries again.
+//
+// preload() loads the module and creates the engine on a worker thread ahead of the first play
+// (it costs about 150 ms); a play while it runs is carried out once the engine is there, and a
+// failed preload leaves the first play to try again itself.
 class EngineLoader final : public MediaEngine {
  public:
   // The engine comes from this function (tests pass the directly linked module's).
@@ -39,6 +44,7 @@ class EngineLoader final : public MediaEngine {
   bool stretchToFit() const override;
   void setStretchToFit(bool on) override;
   void close() override;
+  void preload() override;
 
   void play() override;
   void stop() override;
@@ -62,6 +68,12 @@ class EngineLoader final : public MediaEngine {
  private:
   // Creates the engine on first use; false when that fails.
   bool ensureEngine();
+  // Loads the module if need be and creates an engine; on any thread.
+  std::unique_ptr<MediaEngine> createEngine(QString& failure);
+  // Makes `engine` the one calls go to and hands it the kept values.
+  void adoptEngine(std::unique_ptr<MediaEngine> engine);
+  // On the GUI thread once the worker has finished.
+  void finishPreload();
   void reportUnavailable();
   void reportState(int state);
   template <typename Fn>
@@ -75,6 +87,12 @@ class EngineLoader final : public MediaEngine {
   bool warned_ = false;
   QObject dispatcher_;  // posted events; destroyed with the loader, which drops them
   std::unique_ptr<MediaEngine> engine_;
+
+  // The worker owns create_, library_ and preloaded_ until it is joined.
+  std::thread preloader_;
+  std::unique_ptr<MediaEngine> preloaded_;
+  bool preloadStarted_ = false;  // at most one preload
+  bool playAfterPreload_ = false;
 
   // Kept until the engine exists.
   QString url_;

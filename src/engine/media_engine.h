@@ -118,6 +118,9 @@ class MediaEngine {
   virtual void setStretchToFit(bool on) = 0;
   // Stops and drops the current media; URL() becomes empty.
   virtual void close() = 0;
+  // The user is about to choose something to play: an engine that starts itself on the first
+  // play may get ready now, without blocking the caller.
+  virtual void preload() {}
 
   EngineControls controls() { return EngineControls(this); }
   EngineSettings settings() { return EngineSettings(this); }
@@ -211,7 +214,11 @@ inline int EngineNetwork::bufferingProgress() const {
 struct EngineOptions {
   quintptr videoWindow = 0;  // native window the video is drawn into; 0: none
   QString audioOutput;       // empty: the system's default
-  QString videoOutput;       // empty: GPU with a plain X11 fallback
+  QString videoOutput;       // empty: chosen by hardwareGraphics
+  // Whether OpenGL runs on a graphics processor. Without one the GPU output draws through the
+  // software renderer: no less CPU than plain X11, and about 50 MB more memory, so video goes
+  // out through plain X11.
+  bool hardwareGraphics = true;
   int networkTimeoutSeconds = 10;
   // An address that shows no first frame within this time cannot be opened (each address of a
   // playlist gets it anew).

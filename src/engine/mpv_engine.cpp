@@ -4,15 +4,18 @@
 // built into it.
 #include <mpv/client.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QObject>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -185,7 +188,14 @@ const MpvEngine::ObservedProperty MpvEngine::kObservedProperties[] = {
     {"media-title", MPV_FORMAT_STRING, &MpvEngine::onMediaTitle},
 };
 
+// May run on a worker thread (the loader's preload); the engine's objects live on the
+// application's thread, where every call and event goes.
 MpvEngine::MpvEngine(const EngineOptions& options) : options_(options) {
+  QThread* appThread = QCoreApplication::instance()->thread();
+  for (QObject* object :
+       std::initializer_list<QObject*>{dispatcher_.get(), &reconnectTimer_, &openTimer_}) {
+    object->moveToThread(appThread);
+  }
   reconnectTimer_.setSingleShot(true);
   QObject::connect(&reconnectTimer_, &QTimer::timeout, dispatcher_.get(),
                    [this] { startLoad(true); });
@@ -199,7 +209,11 @@ MpvEngine::MpvEngine(const EngineOptions& options) : options_(options) {
     return;
   }
   QString vo = options.videoOutput;
-  if (vo.isEmpty()) vo = options.videoWindow ? QStringLiteral("gpu,x11") : QStringLiteral("null");
+  if (vo.isEmpty()) {
+    vo = !options.videoWindow       ? QStringLiteral("null")
+         : options.hardwareGraphics ? QStringLiteral("gpu,x11")
+                                    : QStringLiteral("x11");
+  }
   const QByteArray timeout = QByteArray::number(std::max(1, options.networkTimeoutSeconds));
   const QByteArray voText = vo.toUtf8();
   const QByteArray aoText = options.audioOutput.toUtf8();
@@ -223,6 +237,10 @@ MpvEngine::MpvEngine(const EngineOptions& options) : options_(options) {
       {"keep-open", "no"},
       {"force-window", "no"},
       {"network-timeout", timeout.constData()},
+      // The sound server's buffer in ms (mpv's default is 100): its output thread then wakes
+      // less often, which cut the engine's CPU while playing a stream by about a tenth
+      // (measured through PulseAudio). A volume change is heard at most this late.
+      {"pulse-buffer", "250"},
       {"video-unscaled", "yes"},  // stretchToFit starts off
       {"vo", voText.constData()},
   };

@@ -140,7 +140,23 @@ StationListWindow::StationListWindow(StationSelection& selection, QWidget* owner
     }
   }
   MirrorSelection();
+  WatchForChoosing(true);
   InitStationListWindow();
+}
+
+// A pointer that moves over a list, or a press in one, is the user beginning to choose. Moves are
+// tracked, not only drags; a window shown under a resting pointer is no choice.
+void StationListWindow::WatchForChoosing(bool on) {
+  for (ListPage page : kListPages) {
+    for (QListWidget* list : {categoryList(page), stationList(page)}) {
+      list->viewport()->setMouseTracking(on);
+      if (on) {
+        list->viewport()->installEventFilter(this);
+      } else {
+        list->viewport()->removeEventFilter(this);
+      }
+    }
+  }
 }
 
 void StationListWindow::MirrorSelection() {
@@ -230,6 +246,15 @@ void StationListWindow::ShowListMenu(const QPoint& globalPos) {
 
 void StationListWindow::contextMenuEvent(QContextMenuEvent* event) {
   ShowListMenu(event->globalPos());
+}
+
+bool StationListWindow::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::MouseMove || type == QEvent::MouseButtonPress) {
+    WatchForChoosing(false);
+    Q_EMIT choosingStarted();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void StationListWindow::closeEvent(QCloseEvent* event) {

@@ -44,14 +44,18 @@ class StationListWindow : public QWidget {
   void resetRequested();
   // The close box hid the window.
   void closedByUser();
+  // The user began to choose: the pointer moved over a list or pressed in one. Once.
+  void choosingStarted();
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void InitStationListWindow();
+  void WatchForChoosing(bool on);
   void ShowListMenu(const QPoint& globalPos);
   void MirrorSelection();
   void ShowCategories(ListPage page);

@@ -2,6 +2,7 @@
 #include "engine/engine_loader.h"
 
 #include <QStringList>
+#include <QThread>
 
 #include "engine_harness.h"
 
@@ -60,6 +61,71 @@ TEST_F(EngineLoaderTest, AddressWithAutoStartLoadsTheModuleFromItsPath) {
   ASSERT_TRUE(reaches(loader, kPlayStopped));
 }
 
+// The preload creates the engine on a worker thread; the first play goes to that engine.
+TEST_F(EngineLoaderTest, PreloadedEngineServesTheFirstPlay) {
+  EngineLoader loader(&QuenvoxCreateEngine, testEngineOptions());
+  log_.attach(loader);
+  loader.setVolume(30);
+  loader.setAutoStart(false);
+  loader.setURL(url("/stream.mp3"));
+  loader.preload();
+  ASSERT_TRUE(waitFor([&] { return loader.engine() != nullptr; }));
+  MediaEngine* preloaded = loader.engine();
+  EXPECT_TRUE(log_.states.empty()) << "a preload plays nothing";
+  EXPECT_EQ(loader.volume(), 30);
+
+  loader.play();
+  ASSERT_TRUE(reaches(loader, kPlayPlaying));
+  EXPECT_EQ(loader.engine(), preloaded);
+  EXPECT_EQ(log_.states, (States{kPlayTransitioning, kPlayPlaying}));
+  loader.preload();  // nothing more to do
+  EXPECT_EQ(loader.engine(), preloaded);
+}
+
+// The engine comes later than the play: a play (or an address with autoStart) made meanwhile
+// starts once it is there, and a stop made meanwhile cancels it.
+MediaEngine* CreateSlowly(const EngineOptions& options) {
+  QThread::msleep(300);
+  return QuenvoxCreateEngine(options);
+}
+
+TEST_F(EngineLoaderTest, PlayDuringPreloadStartsWhenTheEngineIsReady) {
+  EngineLoader loader(&CreateSlowly, testEngineOptions());
+  log_.attach(loader);
+  loader.preload();
+  loader.setURL(url("/stream.mp3"));
+  EXPECT_EQ(loader.engine(), nullptr);
+  ASSERT_TRUE(reaches(loader, kPlayPlaying));
+  EXPECT_EQ(log_.states, (States{kPlayTransitioning, kPlayPlaying}));
+}
+
+TEST_F(EngineLoaderTest, StopDuringPreloadCancelsThePlay) {
+  EngineLoader loader(&CreateSlowly, testEngineOptions());
+  log_.attach(loader);
+  loader.setAutoStart(false);
+  loader.setURL(url("/stream.mp3"));
+  loader.preload();
+  loader.play();
+  loader.stop();
+  ASSERT_TRUE(waitFor([&] { return loader.engine() != nullptr; }));
+  QTest::qWait(200);
+  EXPECT_TRUE(log_.states.empty());
+  EXPECT_EQ(loader.playState(), kPlayUndefined);
+}
+
+// Quitting while the worker creates the engine waits for it and frees what it made; nothing it
+// posted reaches the freed loader.
+TEST_F(EngineLoaderTest, QuitDuringPreloadIsClean) {
+  auto loader = std::make_unique<EngineLoader>(&CreateSlowly, testEngineOptions());
+  log_.attach(*loader);
+  loader->preload();
+  loader->play();
+  QTest::qWait(50);
+  loader.reset();
+  QTest::qWait(100);
+  EXPECT_TRUE(log_.states.empty());
+}
+
 // Without an engine the loader reports "playback unavailable" on every play, warns once, keeps
 // answering from its kept values and never crashes.
 class EngineLoaderFailureTest : public ::testing::Test {
@@ -99,6 +165,13 @@ class EngineLoaderFailureTest : public ::testing::Test {
 
 TEST_F(EngineLoaderFailureTest, MissingModule) {
   EngineLoader loader(QStringLiteral("/nonexistent/quenvox/quenvox-mpv"), testEngineOptions());
+  expectUnavailableTwice(loader);
+}
+
+// A failed preload says nothing; the play after it tries again and reports.
+TEST_F(EngineLoaderFailureTest, MissingModuleAfterPreload) {
+  EngineLoader loader(QStringLiteral("/nonexistent/quenvox/quenvox-mpv"), testEngineOptions());
+  loader.preload();
   expectUnavailableTwice(loader);
 }
 

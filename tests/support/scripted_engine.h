@@ -21,6 +21,7 @@ class ScriptedEngine final : public MediaEngine {
   double position = 0;
   QString positionString;
   int buffering = 0;
+  int preloads = 0;
 
   void setPlayState(int state) {
     playState_ = state;
@@ -50,6 +51,7 @@ class ScriptedEngine final : public MediaEngine {
     calls.push_back(QStringLiteral("close"));
   }
 
+  void preload() override { ++preloads; }
   void play() override { calls.push_back(QStringLiteral("play")); }
   void stop() override { calls.push_back(QStringLiteral("stop")); }
   void pause() override { calls.push_back(QStringLiteral("pause")); }

@@ -83,6 +83,26 @@ TEST_F(StationListTest, DoubleClickPlaysAndSetsTheTrayTip) {
   EXPECT_EQ(engine().calls, (std::vector<QString>{"stop", "close"}));
 }
 
+// The engine gets ready while the user chooses: the pointer over a list (once), the open dialog.
+TEST_F(StationListTest, ChoosingPreparesTheEngine) {
+  Start();
+  window().show();
+  EXPECT_EQ(engine().preloads, 0);
+  QListWidget& stations = list(u"列表框电台项目");
+  QMouseEvent move(QEvent::MouseMove, QPointF(10, 10),
+                   stations.viewport()->mapToGlobal(QPointF(10, 10)), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(stations.viewport(), &move);
+  EXPECT_EQ(engine().preloads, 1);
+  DoubleClickRow(stations, 0);
+  EXPECT_EQ(engine().preloads, 1);
+  EXPECT_EQ(engine().URL(), QStringLiteral("http://r/1"));
+
+  MenuItem(window(), QStringLiteral("&O.打开")).trigger();  // the dialog is cancelled
+  EXPECT_EQ(prompts_.records.back().kind, PromptRecord::OpenFile);
+  EXPECT_EQ(engine().preloads, 2);
+}
+
 TEST_F(StationListTest, SingleClickPlaysOnlyWhenSwitchedOn) {
   Start();
   window().show();

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -76,7 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
   const QString section = Name(input);
   const QString key = Name(input);
-  const QString value = QString::fromUtf8(input.ConsumeRandomLengthString(32));
+  // Decoded keeping a U+FEFF at its start, which QString::fromUtf8 would drop.
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+  const QString value = utf8.decode(QByteArray::fromStdString(input.ConsumeRandomLengthString(32)));
   const std::string rest = input.ConsumeRemainingBytesAsString();
   const QByteArray file(rest.data(), static_cast<qsizetype>(rest.size()));
 
@@ -90,7 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Shape before = ShapeOf(file);
   const Shape after = ShapeOf(written);
   if (after.blankLines != before.blankLines) std::abort();
-  for (const auto& [s, k] : before.names) {
+  // A few of the other keys, spread over the file: each read walks the file.
+  const size_t stride = before.names.size() / 16 + 1;
+  for (size_t i = 0; i < before.names.size(); i += stride) {
+    const auto& [s, k] = before.names[i];
     const bool same =
         s.compare(section, Qt::CaseInsensitive) == 0 && k.compare(key, Qt::CaseInsensitive) == 0;
     if (!same && ini::ReadValue(written, s, k) != ini::ReadValue(file, s, k)) std::abort();

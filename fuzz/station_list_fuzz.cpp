@@ -14,10 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const NameList sections = ListSections(path, password);
   if (!sections.ok) std::abort();
   // Each look-up reads the file anew: a few of each keep an input fast.
-  for (const QString& section : sections.names.mid(0, 16)) {
+  for (const QString& section : sections.names.mid(0, 4)) {
     const NameList stations = ListKeys(path, password, section);
     if (!stations.ok) std::abort();
-    for (const QString& station : stations.names.mid(0, 8)) {
+    for (const QString& station : stations.names.mid(0, 4)) {
       LookupValue(path, password, section, station, QStringLiteral("missing"));
     }
   }

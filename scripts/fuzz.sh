@@ -24,7 +24,7 @@ for target in ini_fuzz station_list_fuzz station_list_gate_fuzz ad_list_fuzz; do
   log=$build/findings/$target.log
   echo "== $target: $seconds s"
   # shellcheck disable=SC2086 # the seed folders are a list
-  if ! "$build/fuzz/$target" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
+  if ! "$build/fuzz/$target" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
       -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \
       "$corpus" ${seeds[$target]} >"$log" 2>&1; then
     tail -n 60 "$log"

@@ -64,11 +64,13 @@ Shape ShapeOf(const QByteArray& file) {
   return shape;
 }
 
-// The value as a file of `like`'s encoding holds it.
+// The value as a file of `like`'s encoding holds it. It is decoded after another character, as
+// it stands in a key line: a decoder that treats the start of its text in a special way (the
+// byte-order mark) must not make the reader and this check agree on a wrong value.
 QString RoundTrip(const TextScanner& like, const QString& value) {
-  const QByteArray mark(like.firstLine(), '\0');
-  const TextScanner text(like.bytes({0, like.firstLine()}).toByteArray() + like.encode(value));
-  return text.decode({text.firstLine(), text.size()});
+  const TextScanner text(like.bytes({0, like.firstLine()}).toByteArray() +
+                         like.encode(u'=' + value));
+  return text.decode({text.firstLine(), text.size()}).mid(1);
 }
 
 }  // namespace

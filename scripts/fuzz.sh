@@ -25,7 +25,7 @@ for target in ini_fuzz station_list_fuzz station_list_gate_fuzz ad_list_fuzz; do
   echo "== $target: $seconds s"
   # shellcheck disable=SC2086 # the seed folders are a list
   if ! "$build/fuzz/$target" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
-      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \
+      -rss_limit_mb=2048 -dict=fuzz/ini.dict -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \
       "$corpus" ${seeds[$target]} >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "$target failed; the input is in $build/findings/" >&2

@@ -45,9 +45,9 @@ TEST(IniTest, ReadsWithThePrivateProfileRules) {
       {"GBK trail byte does not close a section", trailBytes, "乕", "y", "3"},
       // Only the mark that starts the file is not text.
       {"U+FEFF starting a UTF-8 value", "\xEF\xBB\xBF[a]\nk=\xEF\xBB\xBFx\n", "a", "k",
-       QString::fromUtf16(u"\uFEFFx")},
+       QStringLiteral("\uFEFFx")},
       {"U+FEFF starting a GBK value", "[a]\nk=\x84\x31\x95\x33x\n", "a", "k",
-       QString::fromUtf16(u"\uFEFFx")},
+       QStringLiteral("\uFEFFx")},
   };
   for (const ReadCase& c : cases) {
     EXPECT_EQ(ReadValue(c.file, c.section, c.key), c.expected) << c.name;

@@ -1,8 +1,13 @@
 # The two commands of the README: `make run` and `make test`. Both install what is missing first.
 BUILD_DIR ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The tests built with AddressSanitizer and UndefinedBehaviorSanitizer (`make check-sanitize`).
+SANITIZE_DIR ?= build-sanitize
+# The fuzz targets (`make fuzz`): clang's libFuzzer, FUZZ_SECONDS for each target.
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 600
 
-.PHONY: deps configure build run test bench package package-check clean format
+.PHONY: deps configure build run test bench package package-check clean format fuzz check-sanitize
 
 deps:
 	@scripts/install-deps.sh
@@ -18,6 +23,23 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 300 -j2
+ifeq ($(CI),true)
+	$(MAKE) fuzz FUZZ_SECONDS=60
+endif
+
+# Leaks are not reported: Qt, fontconfig and libmpv keep caches until the process ends.
+check-sanitize: deps
+	@test -f $(SANITIZE_DIR)/build.ninja || cmake -S . -B $(SANITIZE_DIR) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENVOX_SANITIZE=ON
+	cmake --build $(SANITIZE_DIR) -j2
+	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure --timeout 300 -j2
+
+fuzz: deps
+	@test -f $(FUZZ_DIR)/build.ninja || CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENVOX_FUZZ=ON -DBUILD_TESTING=OFF
+	cmake --build $(FUZZ_DIR) -j2 --target fuzz_targets
+	scripts/fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 bench: build
 	bench/run.sh $(BUILD_DIR)

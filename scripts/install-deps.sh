@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need. Safe to run again:
-# it only calls apt when a package is missing.
+# Installs the Debian packages the build, the tests, the fuzz targets and the benchmarks need.
+# Safe to run again: it only calls apt when a package is missing.
 set -euo pipefail
 
 packages=(
@@ -10,6 +10,7 @@ packages=(
   ffmpeg fonts-wqy-microhei
   xvfb xauth x11-utils xdotool imagemagick trayer python3 python3-xlib dbus-daemon dbus-bin
   clang-format
+  clang-14 libclang-rt-14-dev llvm-14
   appstream desktop-file-utils dpkg-dev
 )
 

@@ -69,6 +69,13 @@ QByteArray LineEnd(const QByteArray& file) {
   return "\r\n";
 }
 
+// The line end just before pos (> 0): CR LF, LF, CR, or none.
+QByteArray LineEndBefore(const QByteArray& file, qsizetype pos) {
+  if (file[pos - 1] == '\r') return "\r";
+  if (file[pos - 1] != '\n') return {};
+  return pos >= 2 && file[pos - 2] == '\r' ? "\r\n" : "\n";
+}
+
 QString OneLine(QStringView value) {
   QString v = value.toString();
   v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -97,16 +104,18 @@ QByteArray WithValue(const QByteArray& file, QStringView section, QStringView ke
     out.replace(at.keyLine->text.begin, at.keyLine->text.size(), line);
     return out;
   }
-  const QByteArray keyLine = r.encode(key) + '=' + encodedValue + eol;
+  const QByteArray keyLine = r.encode(key) + '=' + encodedValue;
   if (at.sectionFound) {
-    // The section's last line may be the file's last, without a line end.
+    // The new line ends as the line above it does, so that it cannot join a line end that
+    // follows (a CR before the LF of an empty line would make one line end of the two). The
+    // section's last line may be the file's last, without a line end.
     const qsizetype end = at.sectionEnd;
-    const bool needsBreak = end > 0 && file[end - 1] != '\n' && file[end - 1] != '\r';
-    out.insert(end, needsBreak ? eol + keyLine : keyLine);
+    const QByteArray above = LineEndBefore(file, end);
+    out.insert(end, above.isEmpty() ? eol + keyLine + eol : keyLine + above);
     return out;
   }
-  if (!out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r')) out += eol;
-  out += '[' + r.encode(section) + ']' + eol + keyLine;
+  if (out.size() > r.firstLine() && !out.endsWith('\n') && !out.endsWith('\r')) out += eol;
+  out += '[' + r.encode(section) + ']' + eol + keyLine + eol;
   return out;
 }
 

@@ -77,12 +77,20 @@ bool IsAscii(const char* data, qsizetype size) {
 
 QString DecodeGbk(const char* data, qsizetype size) {
   if (IsAscii(data, size)) return QString::fromLatin1(data, size);
-  return QString::fromUtf8(
-      FromGbk().convert(data, static_cast<size_t>(size), QByteArrayView("\xEF\xBF\xBD")));
+  const QByteArray utf8 =
+      FromGbk().convert(data, static_cast<size_t>(size), QByteArrayView("\xEF\xBF\xBD"));
+  return DecodeUtf8(utf8.data(), utf8.size());
+}
+
+QString DecodeUtf8(const char* data, qsizetype size) {
+  // QString::fromUtf8 would drop a leading U+FEFF.
+  QStringDecoder utf8(QStringDecoder::Utf8,
+                      QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  return utf8.decode(QByteArrayView(data, size));
 }
 
 QString DecodeText(const QByteArray& bytes) {
-  if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
+  if (bytes.startsWith("\xEF\xBB\xBF")) return DecodeUtf8(bytes.data() + 3, bytes.size() - 3);
   return DecodeGbk(bytes);
 }
 

@@ -18,6 +18,9 @@ QString DecodeGbk(const char* data, qsizetype size);
 inline QString DecodeGbk(const QByteArray& bytes) {
   return DecodeGbk(bytes.data(), bytes.size());
 }
+// Decodes UTF-8 bytes. A U+FEFF at their start is kept like any other character: the mark is
+// dropped only where a whole file starts with it (DecodeText).
+QString DecodeUtf8(const char* data, qsizetype size);
 // Bytes that arrive without a declared encoding (stream titles): UTF-8 when valid, else GB18030.
 QString DecodeUtf8OrGbk(const QByteArray& bytes);
 QByteArray EncodeGbk(QStringView text);

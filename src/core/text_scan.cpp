@@ -79,7 +79,7 @@ QByteArray TextScanner::encode(QStringView text) const {
 
 QString TextScanner::decode(TextSpan s) const {
   const char* data = bytes_.constData() + s.begin;
-  return utf8_ ? QString::fromUtf8(data, s.size()) : DecodeGbk(data, s.size());
+  return utf8_ ? DecodeUtf8(data, s.size()) : DecodeGbk(data, s.size());
 }
 
 }  // namespace quenvox

@@ -124,7 +124,7 @@ void SettingsWindow::CreateControls() {
     button->setArrowType(arrow);
     button->setGeometry(166, top, 16, 8);
     button->setFocusPolicy(Qt::NoFocus);
-    connect(button, &QToolButton::clicked, this, [this, step] {
+    connect(button, &QToolButton::clicked, this, [this, step = step] {
       if (!snapEdit_->isEnabled()) return;
       const int value = std::clamp(ToInt(snapEdit_->text()) + step, 0, kSnapStepMaximum);
       snapEdit_->setText(QString::number(value));
@@ -178,7 +178,7 @@ void SettingsWindow::ConnectControls() {
   }
   for (const auto& [box, edit] : {std::pair{trimBox_, trimEdit_}, {snapBox_, snapEdit_}}) {
     connect(edit, &QLineEdit::textChanged, this, &SettingsWindow::EnableApplyButton);
-    connect(box, &QCheckBox::clicked, this, [this, edit](bool ticked) {
+    connect(box, &QCheckBox::clicked, this, [this, edit = edit](bool ticked) {
       edit->setEnabled(ticked);
       EnableApplyButton();
     });

@@ -117,6 +117,12 @@ QSlider* Slider(QWidget* parent, const char16_t* name, const QRect& geometry, in
 constexpr int kVolumeStep = 5;  // per key press or wheel notch
 constexpr int kSeekStepSeconds = 5;
 
+// The event as a mouse event when it is of type `type` (a mouse type), else null: only a mouse
+// event may be cast to one.
+const QMouseEvent* MouseEventOf(const QEvent* event, QEvent::Type type) {
+  return event->type() == type ? static_cast<const QMouseEvent*>(event) : nullptr;
+}
+
 }  // namespace
 
 MainWindow::MainWindow() {
@@ -674,7 +680,6 @@ void MainWindow::dropEvent(QDropEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  const auto* mouse = static_cast<QMouseEvent*>(event);
   if (watched == videoArea_) {
     if (event->type() == QEvent::Wheel) {
       const int notches = static_cast<QWheelEvent*>(event)->angleDelta().y() / 120;
@@ -685,18 +690,21 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       Q_EMIT fullScreenToggleRequested();
       return true;
     }
-    if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::RightButton) {
+    if (const QMouseEvent* mouse = MouseEventOf(event, QEvent::MouseButtonRelease);
+        mouse && mouse->button() == Qt::RightButton) {
       ShowMainMenu(mouse->globalPosition().toPoint());
       return true;
     }
   } else if (watched == volumeLabel_) {
-    if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+    if (const QMouseEvent* mouse = MouseEventOf(event, QEvent::MouseButtonRelease);
+        mouse && mouse->button() == Qt::LeftButton) {
       Q_EMIT muteToggled();
       return true;
     }
   } else if (watched == progressSlider_) {
     // Only a press seeks; the thumb is not dragged.
-    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+    if (const QMouseEvent* mouse = MouseEventOf(event, QEvent::MouseButtonPress);
+        mouse && mouse->button() == Qt::LeftButton) {
       Q_EMIT seekRequested(static_cast<int>(mouse->position().x()), progressSlider_->width());
       return true;
     }

@@ -1,6 +1,7 @@
 #include "stations/station_list.h"
 
 #include <QDir>
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringView>
 #include <algorithm>
@@ -45,6 +46,15 @@ QString CategoryName(const TextScanner& text, TextSpan line) {
   }
   name += text.decode({run, line.end});
   return Trimmed(name).toString();
+}
+
+// A category name as ListKeys tells names apart: ASCII letters in any case, every other
+// character exact.
+QString MatchForm(QString name) {
+  for (QChar& c : name) {
+    if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() - u'A' + u'a');
+  }
+  return name;
 }
 
 // There is no Windows directory here: a bare file name is looked for in the folder of the user's
@@ -131,12 +141,19 @@ NameList ListKeys(const QString& path, const QString& password, const QString& s
 bool IsStationList(const QByteArray& bytes) {
   if (bytes.contains('\0') || !IsListText(bytes)) return false;
   const TextScanner text(bytes);
+  // The categories met so far whose line ListKeys finds, in MatchForm.
+  QSet<QString> entered;
   bool inCategory = false;
   for (qsizetype pos = text.firstLine(); pos < text.size();) {
     const TextLine line = text.lineAt(pos);
     pos = line.next;
     if (IsSectionLine(text, line.text)) {
-      inCategory = true;
+      // ListKeys looks for the first line that is exactly "[name]": a line with blanks or more
+      // brackets, or a later one of the same name, gives the window no stations.
+      const QString name = CategoryName(text, line.text);
+      inCategory = text.nameEquals(line.text, '[' + text.encode(name) + ']') &&
+                   !entered.contains(MatchForm(name));
+      if (inCategory) entered.insert(MatchForm(name));
       continue;
     }
     const std::optional<Station> station = StationAt(text, line.text);

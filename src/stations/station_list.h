@@ -36,8 +36,9 @@ QString LookupValue(const QString& path, const QString& password, const QString&
 
 // Whether downloaded bytes are a station list worth storing in place of the user's: GBK text
 // (or UTF-8 with its byte-order mark) that decodes without error and holds no zero byte, with at
-// least one category line followed by a station line whose address is a network address. A web
-// page, binary data or UTF-8 text without the mark is not.
+// least one category whose stations ListKeys reads (its line is exactly "[name]", the first of
+// that name) holding a station whose address is a network address. A web page, binary data or
+// UTF-8 text without the mark is not.
 bool IsStationList(const QByteArray& bytes);
 
 }  // namespace quenvox

@@ -1,3 +1,5 @@
+#include <QEnterEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -69,6 +71,26 @@ TEST_F(PlaybackTest, TransportButtonsAndAPressOnTheProgressSliderReachTheEngine)
         << QString::fromUtf16(button).toStdString();
   }
   EXPECT_EQ(progress.value(), 0);
+}
+
+// Other events pass through the filter of the clickable controls untouched (and, under
+// UndefinedBehaviorSanitizer, without being taken for mouse events).
+TEST_F(PlaybackTest, ClickableControlsIgnoreEventsOtherThanMouseEvents) {
+  window().show();
+  engine().calls.clear();
+  const QString controls[] = {QStringLiteral("音量_标签"), QStringLiteral("进度滑块条"),
+                              QStringLiteral("播放器")};
+  for (const QString& name : controls) {
+    QWidget& widget = control<QWidget>(name);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), widget.mapToGlobal(QPointF(5, 5)));
+    QFocusEvent focus(QEvent::FocusIn);
+    QEvent tip(QEvent::ToolTipChange);
+    for (QEvent* event : std::initializer_list<QEvent*>{&enter, &focus, &tip}) {
+      QCoreApplication::sendEvent(&widget, event);
+    }
+  }
+  EXPECT_EQ(engine().volume(), 60);
+  EXPECT_TRUE(engine().calls.empty());
 }
 
 TEST_F(PlaybackTest, StatusTimeAndProgressFollowTheEngine) {

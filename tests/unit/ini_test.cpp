@@ -43,6 +43,11 @@ TEST(IniTest, ReadsWithThePrivateProfileRules) {
       {"GBK trail bytes are not brackets", trailBytes, "乕", "乚", "2"},
       {"GBK trail bytes are not brackets 2", trailBytes, "a乚", "x", "1"},
       {"GBK trail byte does not close a section", trailBytes, "乕", "y", "3"},
+      // Only the mark that starts the file is not text.
+      {"U+FEFF starting a UTF-8 value", "\xEF\xBB\xBF[a]\nk=\xEF\xBB\xBFx\n", "a", "k",
+       QStringLiteral("\uFEFFx")},
+      {"U+FEFF starting a GBK value", "[a]\nk=\x84\x31\x95\x33x\n", "a", "k",
+       QStringLiteral("\uFEFFx")},
   };
   for (const ReadCase& c : cases) {
     EXPECT_EQ(ReadValue(c.file, c.section, c.key), c.expected) << c.name;
@@ -76,6 +81,11 @@ TEST(IniTest, WritesChangeOnlyTheirKey) {
       {"line breaks in value", "", "a", "k", "x\r\ny", "[a]\r\nk=x  y\r\n"},
       {"only first of duplicates", "[a]\nk=1\nk=2\n", "a", "k", "9", "[a]\nk=9\nk=2\n"},
       {"empty section", "[a]\n[b]\n", "a", "k", "1", "[a]\nk=1\n[b]\n"},
+      // A CR after "k=1\n" would join the empty line's LF into one line end.
+      {"add to end of section keeps the empty line", "[a]\rk=1\n\n[b]\rj=2", "a", "n", "3",
+       "[a]\rk=1\nn=3\n\n[b]\rj=2"},
+      {"add section to a file of only the UTF-8 mark", "\xEF\xBB\xBF", "a", "k", "1",
+       "\xEF\xBB\xBF[a]\r\nk=1\r\n"},
   };
   for (const WriteCase& c : cases) {
     EXPECT_EQ(WithValue(c.before, c.section, c.key, c.value), c.after) << c.name;

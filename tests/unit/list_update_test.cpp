@@ -228,6 +228,11 @@ TEST(StationListGateTest, OnlyStationListsPass) {
       {"[a]\r\n[b]\r\n", false},                   // no station
       {"b=http://x/y\r\n[a]\r\n", false},          // no station in a category
       {"[a]\r\nb=javascript:alert(1)", false},     // no network address
+      // Categories whose stations the window never shows: ListKeys looks for "[name]" exactly.
+      {"[a] \r\nb=http://x/y", false},
+      {"[a]]\r\nb=http://x/y", false},
+      {"[a]\r\n[A]\r\nb=http://x/y", false},
+      {"[a]\r\n[b]\r\nc=http://x/y", true},
       {QByteArray("[a]\r\nb=http://x/\0", 17), false},
       {"[a]\r\nb=http://x/\xFF\xFF", false},                          // not GBK
       {QString::fromUtf8("[新闻]\r\n台=http://x/").toUtf8(), false},  // UTF-8 without the mark

@@ -80,7 +80,11 @@ void EngineLoader::preload() {
 void EngineLoader::finishPreload() {
   preloader_.join();
   if (preloaded_) adoptEngine(std::move(preloaded_));
-  if (std::exchange(playAfterPreload_, false)) play();
+  if (std::exchange(playAfterPreload_, false)) {
+    play();
+  } else if (engine_) {
+    engine_->preload();  // the engine gets its own first start over with
+  }
 }
 
 void EngineLoader::reportUnavailable() {

@@ -20,8 +20,9 @@ namespace quenvox {
 // playback unavailable (posted, with one warning on stderr); each later play tries again.
 //
 // preload() loads the module and creates the engine on a worker thread ahead of the first play
-// (it costs about 150 ms); a play while it runs is carried out once the engine is there, and a
-// failed preload leaves the first play to try again itself.
+// (it costs about 150 ms) and then lets the engine preload itself; a play while it runs is
+// carried out once the engine is there instead, and a failed preload leaves the first play to try
+// again itself.
 class EngineLoader final : public MediaEngine {
  public:
   // The engine comes from this function (tests pass the directly linked module's).

@@ -65,6 +65,7 @@ class MpvEngine final : public MediaEngine {
   double currentPosition() const override;
   void setCurrentPosition(double seconds) override;
   QString currentPositionString() const override;
+  void preload() override;
 
   int volume() const override;
   void setVolume(int volume) override;
@@ -593,6 +594,42 @@ void MpvEngine::startLoad(bool reconnect) {
   restarted_ = false;
   hasVideo_ = false;
   mpv_command_async(mpv_, ++loadSerial_, args);
+}
+
+// libmpv's first file takes about 20 ms longer to be heard than the ones after it: its demuxer,
+// decoder, filter and audio output code is paged in and set up for the first time. A preload
+// plays a third of a second of silence from memory (MPEG audio frames without a single coded
+// sample, the format of most stations) with the sound output off, so the first station starts as
+// fast as a later one. The engine follows no file until a play: nothing of this is reported, and
+// the play replaces it at once.
+void MpvEngine::preload() {
+  if (!usable() || entryId_ != 0 || reconnecting_) return;
+  constexpr int kFrames = 12;  // 26 ms each
+  static const QByteArray kSilence =
+      "hex://" + QByteArray("fffb1064").append(QByteArray(100, '\0').toHex()).repeated(kFrames);
+  const std::pair<const char*, const char*> fileOptions[] = {
+      {"ao", "null"},
+      {"loop-file", "no"},
+  };
+  std::vector<mpv_node> values;
+  std::vector<char*> names;
+  for (const auto& [name, value] : fileOptions) {
+    names.push_back(const_cast<char*>(name));
+    values.push_back({.u = {.string = const_cast<char*>(value)}, .format = MPV_FORMAT_STRING});
+  }
+  mpv_node_list optionList{
+      .num = static_cast<int>(values.size()), .values = values.data(), .keys = names.data()};
+  const char* keys[] = {"name", "url", "flags", "options"};
+  mpv_node args[] = {
+      {.u = {.string = const_cast<char*>("loadfile")}, .format = MPV_FORMAT_STRING},
+      {.u = {.string = const_cast<char*>(kSilence.constData())}, .format = MPV_FORMAT_STRING},
+      {.u = {.string = const_cast<char*>("replace")}, .format = MPV_FORMAT_STRING},
+      {.u = {.list = &optionList}, .format = MPV_FORMAT_NODE_MAP},
+  };
+  mpv_node_list argList{
+      .num = static_cast<int>(std::size(args)), .values = args, .keys = const_cast<char**>(keys)};
+  mpv_node command{.u = {.list = &argList}, .format = MPV_FORMAT_NODE_MAP};
+  mpv_command_node_async(mpv_, kNoReply, &command);
 }
 
 // Stops mpv's current file without following it any further.

@@ -90,6 +90,35 @@ TEST_F(MpvEngineTest, FilePlaysToItsEndWithPostedEvents) {
   EXPECT_EQ(engine_->URL(), url("/media/short.mp3"));
 }
 
+// A preload plays silence of its own to get the first start over with: the program sees none of
+// it, and a play, whether made while it runs or after it has ended, plays what was asked, once.
+class MpvEnginePreloadTest : public MpvEngineTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MpvEnginePreloadTest, PlayAfterPreloadIsAnOrdinaryFirstPlay) {
+  engine_->setAutoStart(false);
+  engine_->setURL(url("/media/short.mp3"));
+  engine_->preload();
+  QTest::qWait(GetParam());
+  EXPECT_TRUE(log_.states.empty());
+  EXPECT_TRUE(log_.openStates.empty());
+  EXPECT_EQ(engine_->playState(), kPlayUndefined);
+  EXPECT_EQ(engine_->getItemInfo(QStringLiteral("Title")), QString());
+  EXPECT_EQ(engine_->getItemInfo(QStringLiteral("Duration")), QString());
+  EXPECT_EQ(engine_->currentPositionString(), QString());
+
+  engine_->play();
+  ASSERT_TRUE(reaches(*engine_, kPlayPlaying));
+  EXPECT_EQ(engine_->getItemInfo(QStringLiteral("Title")), QStringLiteral("short.mp3"));
+  ASSERT_TRUE(reaches(*engine_, kPlayMediaEnded));
+  EXPECT_EQ(log_.states, (States{kPlayTransitioning, kPlayPlaying, kPlayMediaEnded}));
+  EXPECT_EQ(log_.openStates,
+            (States{kOpenMediaLocating, kOpenMediaConnecting, kOpenMediaOpening, kOpenMediaOpen}));
+  EXPECT_EQ(connectionsTo(QStringLiteral("/media/short.mp3")), 1);
+}
+
+// Milliseconds between the preload and the play: during the silence, and well after it.
+INSTANTIATE_TEST_SUITE_P(Delays, MpvEnginePreloadTest, ::testing::Values(0, 1500));
+
 TEST_F(MpvEngineTest, SeekLandsAndPauseHoldsThePosition) {
   engine_->setURL(url("/media/tone.mp3"));
   ASSERT_TRUE(reaches(*engine_, kPlayPlaying));

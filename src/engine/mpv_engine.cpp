@@ -597,11 +597,12 @@ void MpvEngine::startLoad(bool reconnect) {
 }
 
 // libmpv's first file takes about 20 ms longer to be heard than the ones after it: its demuxer,
-// decoder, filter and audio output code is paged in and set up for the first time. A preload
-// plays a third of a second of silence from memory (MPEG audio frames without a single coded
-// sample, the format of most stations) with the sound output off, so the first station starts as
-// fast as a later one. The engine follows no file until a play: nothing of this is reported, and
-// the play replaces it at once.
+// decoder and filter code is paged in and set up for the first time. A preload has mpv decode a
+// third of a second of silence from memory (MPEG audio frames without a single coded sample, the
+// format of most stations) into a null sound output that does not keep time, done within a few
+// ms, so the first station starts about as fast as a later one (measured: 95 -> 77 ms through
+// PulseAudio). The engine follows no file until a play: nothing of this is reported, and a play
+// made meanwhile replaces it.
 void MpvEngine::preload() {
   if (!usable() || entryId_ != 0 || reconnecting_) return;
   constexpr int kFrames = 12;  // 26 ms each
@@ -609,6 +610,7 @@ void MpvEngine::preload() {
       "hex://" + QByteArray("fffb1064").append(QByteArray(100, '\0').toHex()).repeated(kFrames);
   const std::pair<const char*, const char*> fileOptions[] = {
       {"ao", "null"},
+      {"ao-null-untimed", "yes"},
       {"loop-file", "no"},
   };
   std::vector<mpv_node> values;

@@ -41,6 +41,10 @@ QString formatPosition(double seconds) {
   return QStringLiteral("%1:%2").arg(total / 3600).arg(minSec);
 }
 
+mpv_node stringNode(const char* text) {
+  return {.u = {.string = const_cast<char*>(text)}, .format = MPV_FORMAT_STRING};
+}
+
 bool flagValue(const mpv_event_property& property) {
   return property.format == MPV_FORMAT_FLAG && *static_cast<const int*>(property.data) != 0;
 }
@@ -608,29 +612,21 @@ void MpvEngine::preload() {
   constexpr int kFrames = 12;  // 26 ms each
   static const QByteArray kSilence =
       "hex://" + QByteArray("fffb1064").append(QByteArray(100, '\0').toHex()).repeated(kFrames);
-  const std::pair<const char*, const char*> fileOptions[] = {
-      {"ao", "null"},
-      {"ao-null-untimed", "yes"},
-      {"loop-file", "no"},
-  };
-  std::vector<mpv_node> values;
-  std::vector<char*> names;
-  for (const auto& [name, value] : fileOptions) {
-    names.push_back(const_cast<char*>(name));
-    values.push_back({.u = {.string = const_cast<char*>(value)}, .format = MPV_FORMAT_STRING});
-  }
-  mpv_node_list optionList{
-      .num = static_cast<int>(values.size()), .values = values.data(), .keys = names.data()};
-  const char* keys[] = {"name", "url", "flags", "options"};
-  mpv_node args[] = {
-      {.u = {.string = const_cast<char*>("loadfile")}, .format = MPV_FORMAT_STRING},
-      {.u = {.string = const_cast<char*>(kSilence.constData())}, .format = MPV_FORMAT_STRING},
-      {.u = {.string = const_cast<char*>("replace")}, .format = MPV_FORMAT_STRING},
-      {.u = {.list = &optionList}, .format = MPV_FORMAT_NODE_MAP},
-  };
-  mpv_node_list argList{
-      .num = static_cast<int>(std::size(args)), .values = args, .keys = const_cast<char**>(keys)};
-  mpv_node command{.u = {.list = &argList}, .format = MPV_FORMAT_NODE_MAP};
+  // Named arguments: loadfile's positions differ between libmpv versions.
+  const char* optionNames[] = {"ao", "ao-null-untimed", "loop-file"};
+  mpv_node optionValues[] = {stringNode("null"), stringNode("yes"), stringNode("no")};
+  mpv_node_list options{.num = static_cast<int>(std::size(optionValues)),
+                        .values = optionValues,
+                        .keys = const_cast<char**>(optionNames)};
+  const char* argNames[] = {"name", "url", "flags", "options"};
+  mpv_node argValues[] = {stringNode("loadfile"),
+                          stringNode(kSilence.constData()),
+                          stringNode("replace"),
+                          {.u = {.list = &options}, .format = MPV_FORMAT_NODE_MAP}};
+  mpv_node_list args{.num = static_cast<int>(std::size(argValues)),
+                     .values = argValues,
+                     .keys = const_cast<char**>(argNames)};
+  mpv_node command{.u = {.list = &args}, .format = MPV_FORMAT_NODE_MAP};
   mpv_command_node_async(mpv_, kNoReply, &command);
 }
 

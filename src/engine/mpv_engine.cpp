@@ -604,9 +604,9 @@ void MpvEngine::startLoad(bool reconnect) {
 // decoder and filter code is paged in and set up for the first time. A preload has mpv decode a
 // third of a second of silence from memory (MPEG audio frames without a single coded sample, the
 // format of most stations) into a null sound output that does not keep time, done within a few
-// ms, so the first station starts about as fast as a later one (measured: 95 -> 77 ms through
-// PulseAudio). The engine follows no file until a play: nothing of this is reported, and a play
-// made meanwhile replaces it.
+// ms, so the first station starts about as fast as a later one (medians of 19 paired rounds
+// through PulseAudio: 85 -> 77 ms; a later station 74 ms). The engine follows no file until a
+// play: nothing of this is reported, and a play made meanwhile replaces it.
 void MpvEngine::preload() {
   if (!usable() || entryId_ != 0 || reconnecting_) return;
   constexpr int kFrames = 12;  // 26 ms each

@@ -88,6 +88,7 @@ class MpvEngine final : public MediaEngine {
     const char* name;
     mpv_format format;
     void (MpvEngine::*handler)(const mpv_event_property& property);
+    bool ofItem;  // describes the current file
   };
   static const ObservedProperty kObservedProperties[];
 
@@ -185,12 +186,12 @@ class MpvEngine final : public MediaEngine {
 };
 
 const MpvEngine::ObservedProperty MpvEngine::kObservedProperties[] = {
-    {"pause", MPV_FORMAT_FLAG, &MpvEngine::onPause},
-    {"paused-for-cache", MPV_FORMAT_FLAG, &MpvEngine::onPausedForCache},
-    {"seekable", MPV_FORMAT_FLAG, &MpvEngine::onSeekable},
-    {"duration", MPV_FORMAT_DOUBLE, &MpvEngine::onDuration},
-    {"metadata", MPV_FORMAT_NODE, &MpvEngine::onMetadata},
-    {"media-title", MPV_FORMAT_STRING, &MpvEngine::onMediaTitle},
+    {"pause", MPV_FORMAT_FLAG, &MpvEngine::onPause, false},
+    {"paused-for-cache", MPV_FORMAT_FLAG, &MpvEngine::onPausedForCache, false},
+    {"seekable", MPV_FORMAT_FLAG, &MpvEngine::onSeekable, true},
+    {"duration", MPV_FORMAT_DOUBLE, &MpvEngine::onDuration, true},
+    {"metadata", MPV_FORMAT_NODE, &MpvEngine::onMetadata, true},
+    {"media-title", MPV_FORMAT_STRING, &MpvEngine::onMediaTitle, true},
 };
 
 // May run on a worker thread (the loader's preload); the engine's objects live on the
@@ -307,8 +308,12 @@ void MpvEngine::handleEvent(const mpv_event& event) {
   switch (event.event_id) {
     case MPV_EVENT_PROPERTY_CHANGE:
       if (event.reply_userdata < std::size(kObservedProperties)) {
-        const auto handler = kObservedProperties[event.reply_userdata].handler;
-        (this->*handler)(*static_cast<const mpv_event_property*>(event.data));
+        const ObservedProperty& observed = kObservedProperties[event.reply_userdata];
+        mpv_event_property property = *static_cast<const mpv_event_property*>(event.data);
+        // A file the engine does not follow (one being replaced, the preload's silence) tells
+        // nothing about the item.
+        if (observed.ofItem && !ownsCurrentFile()) property.format = MPV_FORMAT_NONE;
+        (this->*observed.handler)(property);
       }
       break;
     case MPV_EVENT_COMMAND_REPLY:

@@ -151,9 +151,10 @@ bool IsStationList(const QByteArray& bytes) {
       // ListKeys looks for the first line that is exactly "[name]": a line with blanks or more
       // brackets, or a later one of the same name, gives the window no stations.
       const QString name = CategoryName(text, line.text);
-      inCategory = text.nameEquals(line.text, '[' + text.encode(name) + ']') &&
-                   !entered.contains(MatchForm(name));
-      if (inCategory) entered.insert(MatchForm(name));
+      const QString matched = MatchForm(name);
+      inCategory =
+          text.nameEquals(line.text, '[' + text.encode(name) + ']') && !entered.contains(matched);
+      if (inCategory) entered.insert(matched);
       continue;
     }
     const std::optional<Station> station = StationAt(text, line.text);

@@ -26,6 +26,7 @@ LINK_INVALID = " 链接无效..."
 # Input must be answered within this while a fault is in progress; the network waits it guards
 # against last 10 s and more.
 INPUT_BOUND = 5
+NOT_TRIED = "-"
 
 
 def gbk_hex(text):
@@ -76,14 +77,14 @@ class Matrix:
     def click_main(self, x, y):
         self.desktop.xdotool("mousemove", "--window", self.main.id, x, y, "click", "1")
 
-    def statuses_since(self, mark):
-        return [text for what, text in self.program.trace()[mark:] if what == "status"]
-
-    def messages_since(self, mark):
-        return [text for what, text in self.program.trace()[mark:] if what == "message"]
+    def traced_since(self, mark, kind):
+        """The texts of one kind ("status", "message") traced after the first `mark` lines."""
+        return [text for what, text in self.program.trace()[mark:] if what == kind]
 
     def add(self, behaviour, outcome, waited, took):
-        waited_text = "frozen" if waited is None else "-" if waited != waited else f"{1000 * waited:.0f} ms"
+        """`waited`: seconds, None when input was not answered, NOT_TRIED."""
+        waited_text = ("frozen" if waited is None else waited if waited == NOT_TRIED
+                       else f"{1000 * waited:.0f} ms")
         self.report.append(f"  {behaviour:<34} {outcome:<44} input {waited_text:>8}, "
                            f"outcome after {took:.1f} s")
 
@@ -123,11 +124,11 @@ class FaultMatrixEndToEnd(unittest.TestCase):
                             matrix.click_main(141, 248)  # Next
                         waited = matrix.input_wait()
                         ended = wait_until(
-                            lambda: LINK_INVALID in matrix.statuses_since(mark), 60, 0.05)
+                            lambda: LINK_INVALID in matrix.traced_since(mark, "status"), 60, 0.05)
                         took = time.monotonic() - started
                         matrix.add(behaviour, ended and LINK_INVALID.strip() or "no outcome",
                                    waited, took)
-                        self.assertTrue(ended, matrix.statuses_since(mark))
+                        self.assertTrue(ended, matrix.traced_since(mark, "status"))
                         self.assertIsNotNone(waited, "input answered while the station opened")
                         requests = len([r for r in streams.requests() if r == path])
                         self.assertTrue(fewest <= requests <= most, requests)
@@ -169,10 +170,10 @@ class FaultMatrixEndToEnd(unittest.TestCase):
                         desktop.xdotool("key", "u")
                         waits = radio == "hang"
                         waited = matrix.input_wait() if waits else 0
-                        shown = wait_until(lambda: matrix.messages_since(mark), 40, 0.05)
+                        shown = wait_until(lambda: matrix.traced_since(mark, "message"), 40, 0.05)
                         took = time.monotonic() - started
                         matrix.add(behaviour, shown[0].split("|")[0] if shown else "no message",
-                                   waited if waits else float("nan"), took)
+                                   waited if waits else NOT_TRIED, took)
                         self.close_message(desktop, message.split("|")[0])
                         self.assertEqual(shown, [message])
                         self.assertIsNotNone(waited, "input answered while the lists downloaded")

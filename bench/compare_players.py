@@ -15,8 +15,12 @@ one run, on a private X display and a private PulseAudio server whose only sink 
     remote control socket, "audacious URL" and "goodvibes-client play URL" over a private
     session bus;
   * CPU while playing a 128 kbit/s MP3 stream through the sound server: the run time of all
-    threads (/proc/PID/task/*/schedstat, ns) and their wake-ups (context switches) over the same
-    seconds for every player, all playing at once; a round's ratio pairs Quenvox with each peer;
+    threads (/proc/PID/task/*/schedstat, ns) and their wake-ups (context switches). Judged with
+    each player playing alone, one after the other in alternating order, as on a desktop where
+    one player runs: the sound server then runs its sink at the latency that player asks for.
+    Also with all of them playing at once (start order rotating), where the sink runs at the
+    lowest latency any of them asks for and wakes every player's output as often. A round's
+    ratio pairs Quenvox with each peer;
   * HLS video (640x360 H.264 with AAC): CPU and memory (VmRSS) while each player plays it in its
     own window, one after the other in alternating order; a round's ratio pairs Quenvox with the
     peer measured next to it.
@@ -28,7 +32,8 @@ load; the comparison is judged on medians of paired ratios. Every process starte
 here, by its PID. VLC refuses to run as root: when this script is root, VLC runs as "nobody".
 
 Usage: compare_players.py [--dist build/dist] [--rounds 9] [--audio-rounds 7] [--cpu-rounds 5]
-                          [--video-rounds 3] [--skip start,audio,cpu,video] [--json FILE]
+                          [--video-rounds 3] [--skip start,audio,cpu,cpu-together,video]
+                          [--json FILE]
                           [--strict]
 Only Debian's /usr/bin/python3 (with python3-xlib) is needed; missing Debian packages are
 installed with apt-get (through sudo when not root).
@@ -1060,18 +1065,25 @@ def play_and_measure(players, ctx, video, settle, seconds):
             s.close()
 
 
-def cpu_test(players, ctx, rounds):
-    """Every player plays the MP3 stream at once; the start order rotates."""
+def cpu_test(players, ctx, rounds, together):
+    """The MP3 stream, each player alone in alternating order, or all at once in rotating
+    start order."""
     out = []
     for rnd in range(rounds):
-        order = players[rnd % len(players):] + players[:rnd % len(players)]
         try:
-            r = play_and_measure(order, ctx, False, CPU_SETTLE, CPU_SECONDS)
+            if together:
+                turn = rnd % len(players)
+                r = play_and_measure(players[turn:] + players[:turn], ctx, False, CPU_SETTLE,
+                                     CPU_SECONDS)
+            else:
+                r = {}
+                for p in players if rnd % 2 == 0 else players[::-1]:
+                    r.update(play_and_measure([p], ctx, False, CPU_SETTLE, CPU_SECONDS))
         except (RunError, subprocess.SubprocessError, OSError) as e:
             log("  cpu round %d: %s" % (rnd, e))
             continue
         out.append(r)
-        log("  cpu round %d: %s" % (rnd, ", ".join(
+        log("  cpu round %d%s: %s" % (rnd, " (together)" if together else "", ", ".join(
             "%s %.2f%% (%.0f wake-ups/s)" % (n, v["cpu_percent"], v["wakeups_per_s"])
             for n, v in r.items())))
     return out
@@ -1161,13 +1173,15 @@ def summarise(report):
         row("first station (peers: a later one)", "ms",
             {n: med([r[n]["first" if n.startswith("quenvox") else "later"] for r in a if n in r])
              for n in names}, paired(a, "first", "mpv", "later"), 0)
-    if "cpu" in report:
-        c = report["cpu"]
+    for key, how in (("cpu", "alone"), ("cpu_together", "all at once")):
+        if key not in report:
+            continue
+        c = report[key]
         names = sorted({n for r in c for n in r})
-        pair = paired(c, "cpu_percent", "vlc")
-        row("CPU playing the MP3 stream", "% core",
-            {n: med([r[n]["cpu_percent"] for r in c if n in r]) for n in names}, pair, 2)
-        row("wake-ups playing the MP3 stream", "/s",
+        row("CPU playing the MP3 stream, %s" % how, "% core",
+            {n: med([r[n]["cpu_percent"] for r in c if n in r]) for n in names},
+            paired(c, "cpu_percent", "vlc"), 2)
+        row("wake-ups playing the MP3 stream, %s" % how, "/s",
             {n: med([r[n]["wakeups_per_s"] for r in c if n in r]) for n in names},
             paired(c, "wakeups_per_s", "vlc"), 0)
     if "video" in report:
@@ -1201,9 +1215,11 @@ def print_table(report):
                     r["paired"]["peer"], fmt(p["median"], 2), fmt(p["range"][0], 2),
                     fmt(p["range"][1], 2), p["rounds"])
             lines.append(line)
-    if report.get("cpu"):
-        lines.append("  CPU by thread (ms over %.0f s, first round):" % CPU_SECONDS)
-        for n, v in report["cpu"][0].items():
+    for key, how in (("cpu", "alone"), ("cpu_together", "all at once")):
+        if not report.get(key):
+            continue
+        lines.append("  CPU by thread, %s (ms over %.0f s, first round):" % (how, CPU_SECONDS))
+        for n, v in report[key][0].items():
             lines.append("    %-13s %s" % (n, ", ".join(
                 "%s %.0f" % (t, sec * 1000) for t, sec in sorted(v["by_thread_s"].items(),
                                                              key=lambda kv: -kv[1])
@@ -1222,7 +1238,8 @@ def main():
     ap.add_argument("--video-rounds", type=int, default=3, help="rounds of the video test")
     ap.add_argument("--reach", type=float, default=0.3,
                     help="s the pointer rests on Quenvox's list before the first double click")
-    ap.add_argument("--skip", default="", help="comma-separated: start,audio,cpu,video")
+    ap.add_argument("--skip", default="",
+                    help="comma-separated: start,audio,cpu,cpu-together,video")
     ap.add_argument("--json", help="also write the figures as JSON to this file")
     ap.add_argument("--strict", action="store_true", help="exit 1 when a goal is missed")
     args = ap.parse_args()
@@ -1259,13 +1276,15 @@ def main():
                     aud.make_seed(ctx)
                     qmmp.make_seed(ctx)
                     report["start"] = start_test(players, ctx, args.rounds)
-                elif "audio" not in skip or "cpu" not in skip:
+                elif not {"audio", "cpu", "cpu-together"} <= skip:
                     aud.make_seed(ctx)
                 if "audio" not in skip:
                     report["audio"] = first_audio_test(ours + [mpv, vlc, aud, gv], ctx,
                                                        args.audio_rounds)
-                if "cpu" not in skip:
-                    report["cpu"] = cpu_test(ours + [vlc, mpv, aud, gv], ctx, args.cpu_rounds)
+                for key, together in (("cpu", False), ("cpu-together", True)):
+                    if key not in skip:
+                        report[key.replace("-", "_")] = cpu_test(
+                            ours + [vlc, mpv, aud, gv], ctx, args.cpu_rounds, together)
                 if "video" not in skip:
                     report["video"] = video_test(ours + [mpv, vlc], ctx, args.video_rounds)
             finally:
@@ -1280,7 +1299,7 @@ def main():
     for r in report["rows"]:
         p = (r["paired"] or {}).get("quenvox") or {}
         judged = {"first station (peers: a later one)": ("first station <= 1.3 x mpv", 1.3),
-                  "CPU playing the MP3 stream": ("audio CPU <= VLC", 1.0),
+                  "CPU playing the MP3 stream, alone": ("audio CPU <= VLC", 1.0),
                   "memory playing HLS video (RSS)": ("video memory <= 1.1 x mpv", 1.1)}
         if r["figure"] in judged:
             goal, limit = judged[r["figure"]]

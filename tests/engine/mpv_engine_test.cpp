@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <clocale>
 
 #include "engine_harness.h"
@@ -118,6 +119,28 @@ TEST_P(MpvEnginePreloadTest, PlayAfterPreloadIsAnOrdinaryFirstPlay) {
 
 // Milliseconds between the preload and the play: during the silence, and well after it.
 INSTANTIATE_TEST_SUITE_P(Delays, MpvEnginePreloadTest, ::testing::Values(0, 1500));
+
+// The length comes and goes with the item: a live stream has none (mpv's running estimate of its
+// length is not one), and a file played after a stream has its own again.
+TEST_F(MpvEngineTest, LengthFollowsTheItem) {
+  const struct {
+    const char* path;
+    double length;  // < 0: none
+  } items[] = {{"/media/short.mp3", 3.0}, {"/stream.mp3", -1}, {"/media/short.mp3", 3.0}};
+  for (const auto& item : items) {
+    SCOPED_TRACE(item.path);
+    log_.clear();
+    engine_->setURL(url(QString::fromUtf8(item.path)));
+    ASSERT_TRUE(waitFor([&] { return std::ranges::count(log_.states, kPlayPlaying) > 0; }));
+    ASSERT_TRUE(waitFor([&] { return engine_->currentPosition() > 0.5; }));
+    const QString length = engine_->getItemInfo(QStringLiteral("Duration"));
+    if (item.length < 0) {
+      EXPECT_EQ(length, QString());
+    } else {
+      EXPECT_NEAR(length.toDouble(), item.length, 0.15);
+    }
+  }
+}
 
 TEST_F(MpvEngineTest, SeekLandsAndPauseHoldsThePosition) {
   engine_->setURL(url("/media/tone.mp3"));

@@ -88,10 +88,10 @@ class MpvEngine final : public MediaEngine {
     const char* name;
     mpv_format format;
     void (MpvEngine::*handler)(const mpv_event_property& property);
-    bool ofItem;         // describes the current file
-    bool whileSeekable;  // observed only while the current file is seekable
+    bool ofItem;  // describes the current file
   };
   static const ObservedProperty kObservedProperties[];
+  static const uint64_t kLengthReply;  // the reply id of the length's observation
 
   static void onWakeup(void* context);
   void drainEvents();
@@ -105,7 +105,7 @@ class MpvEngine final : public MediaEngine {
   void onPause(const mpv_event_property& property);
   void onPausedForCache(const mpv_event_property& property);
   void onSeekable(const mpv_event_property& property);
-  void observeWhileSeekable(bool seekable);
+  void observeLength(bool seekable);
   void onDuration(const mpv_event_property& property);
   void onMetadata(const mpv_event_property& property);
   void onMediaTitle(const mpv_event_property& property);
@@ -176,7 +176,7 @@ class MpvEngine final : public MediaEngine {
   // What mpv told us about the item.
   bool live_ = false;  // kept across reconnects: mpv drops `seekable` before reporting the end
   bool seekable_ = false;
-  bool seekableObserved_ = false;  // the properties observed only while seekable are observed
+  bool lengthObserved_ = false;
   double duration_ = -1;
   QString icyTitle_;
   QString icyName_;
@@ -189,15 +189,13 @@ class MpvEngine final : public MediaEngine {
 };
 
 const MpvEngine::ObservedProperty MpvEngine::kObservedProperties[] = {
-    {"pause", MPV_FORMAT_FLAG, &MpvEngine::onPause, false, false},
-    {"paused-for-cache", MPV_FORMAT_FLAG, &MpvEngine::onPausedForCache, false, false},
-    {"seekable", MPV_FORMAT_FLAG, &MpvEngine::onSeekable, true, false},
-    // mpv re-estimates the length of a stream as it arrives, ten times a second: each estimate
-    // woke the application's thread and mpv's. Only a file one can seek in has a length to show.
-    {"duration", MPV_FORMAT_DOUBLE, &MpvEngine::onDuration, true, true},
-    {"metadata", MPV_FORMAT_NODE, &MpvEngine::onMetadata, true, false},
-    {"media-title", MPV_FORMAT_STRING, &MpvEngine::onMediaTitle, true, false},
+    {"pause", MPV_FORMAT_FLAG, &MpvEngine::onPause, false},
+    {"paused-for-cache", MPV_FORMAT_FLAG, &MpvEngine::onPausedForCache, false},
+    {"seekable", MPV_FORMAT_FLAG, &MpvEngine::onSeekable, true},
+    {"metadata", MPV_FORMAT_NODE, &MpvEngine::onMetadata, true},
+    {"media-title", MPV_FORMAT_STRING, &MpvEngine::onMediaTitle, true},
 };
+const uint64_t MpvEngine::kLengthReply = std::size(kObservedProperties);
 
 // May run on a worker thread (the loader's preload); the engine's objects live on the
 // application's thread, where every call and event goes.
@@ -273,7 +271,6 @@ MpvEngine::MpvEngine(const EngineOptions& options) : options_(options) {
     return;
   }
   for (size_t i = 0; i < std::size(kObservedProperties); ++i) {
-    if (kObservedProperties[i].whileSeekable) continue;
     mpv_observe_property(mpv_, i, kObservedProperties[i].name, kObservedProperties[i].format);
   }
   mpv_set_wakeup_callback(mpv_, &MpvEngine::onWakeup, this);
@@ -318,11 +315,10 @@ void MpvEngine::handleEvent(const mpv_event& event) {
         mpv_event_property property = *static_cast<const mpv_event_property*>(event.data);
         // A file the engine does not follow (one being replaced, the preload's silence) tells
         // nothing about the item.
-        // Nor does one still queued from before the file turned out not to be seekable.
-        if ((observed.ofItem && !ownsCurrentFile()) || (observed.whileSeekable && !seekable_)) {
-          property.format = MPV_FORMAT_NONE;
-        }
+        if (observed.ofItem && !ownsCurrentFile()) property.format = MPV_FORMAT_NONE;
         (this->*observed.handler)(property);
+      } else if (event.reply_userdata == kLengthReply && lengthObserved_ && ownsCurrentFile()) {
+        onDuration(*static_cast<const mpv_event_property*>(event.data));
       }
       break;
     case MPV_EVENT_COMMAND_REPLY:
@@ -534,24 +530,26 @@ int MpvEngine::bufferingProgress() const {
 void MpvEngine::onSeekable(const mpv_event_property& property) {
   seekable_ = flagValue(property);
   if (property.format == MPV_FORMAT_FLAG && ownsCurrentFile()) live_ = !seekable_;
-  observeWhileSeekable(seekable_);
+  observeLength(seekable_);
 }
 
-// Observing a property makes mpv report its value at once; one no longer observed is unknown.
-void MpvEngine::observeWhileSeekable(bool seekable) {
-  if (seekable == seekableObserved_) return;
-  seekableObserved_ = seekable;
-  for (size_t i = 0; i < std::size(kObservedProperties); ++i) {
-    const ObservedProperty& observed = kObservedProperties[i];
-    if (!observed.whileSeekable) continue;
-    if (seekable) {
-      mpv_observe_property(mpv_, i, observed.name, observed.format);
-    } else {
-      mpv_unobserve_property(mpv_, i);
-      (this->*observed.handler)(
-          {.name = observed.name, .format = MPV_FORMAT_NONE, .data = nullptr});
-    }
+// mpv re-estimates the length of a stream as it arrives, ten times a second: observed, each
+// estimate woke the application's thread and mpv's. Only a file one can seek in has a length to
+// show, so the length is observed while the file is seekable. It is read at once when the file
+// becomes so: the playing state, when the length is asked for, can come before the
+// observation's first report.
+void MpvEngine::observeLength(bool seekable) {
+  if (seekable == lengthObserved_) return;
+  lengthObserved_ = seekable;
+  duration_ = -1;
+  if (!seekable) {
+    mpv_unobserve_property(mpv_, kLengthReply);
+    return;
   }
+  if (double length = 0; mpv_get_property(mpv_, "duration", MPV_FORMAT_DOUBLE, &length) >= 0) {
+    duration_ = length;
+  }
+  mpv_observe_property(mpv_, kLengthReply, "duration", MPV_FORMAT_DOUBLE);
 }
 
 void MpvEngine::onDuration(const mpv_event_property& property) {

@@ -5,8 +5,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <clocale>
+#include <optional>
 
 #include "engine_harness.h"
 
@@ -120,24 +120,31 @@ TEST_P(MpvEnginePreloadTest, PlayAfterPreloadIsAnOrdinaryFirstPlay) {
 // Milliseconds between the preload and the play: during the silence, and well after it.
 INSTANTIATE_TEST_SUITE_P(Delays, MpvEnginePreloadTest, ::testing::Values(0, 1500));
 
-// The length comes and goes with the item: a live stream has none (mpv's running estimate of its
+// The length comes and goes with the item, and is there when the playing state is reported (the
+// status display reads it then, once): a live stream has none (mpv's running estimate of its
 // length is not one), and a file played after a stream has its own again.
 TEST_F(MpvEngineTest, LengthFollowsTheItem) {
+  std::optional<QString> lengthWhenPlaying;
+  EngineEvents events;
+  events.statusChange = [&] {
+    if (engine_->playState() == kPlayPlaying) {
+      lengthWhenPlaying = engine_->getItemInfo(QStringLiteral("Duration"));
+    }
+  };
+  engine_->setEvents(std::move(events));
   const struct {
     const char* path;
     double length;  // < 0: none
   } items[] = {{"/media/short.mp3", 3.0}, {"/stream.mp3", -1}, {"/media/short.mp3", 3.0}};
   for (const auto& item : items) {
     SCOPED_TRACE(item.path);
-    log_.clear();
+    lengthWhenPlaying.reset();
     engine_->setURL(url(QString::fromUtf8(item.path)));
-    ASSERT_TRUE(waitFor([&] { return std::ranges::count(log_.states, kPlayPlaying) > 0; }));
-    ASSERT_TRUE(waitFor([&] { return engine_->currentPosition() > 0.5; }));
-    const QString length = engine_->getItemInfo(QStringLiteral("Duration"));
+    ASSERT_TRUE(waitFor([&] { return lengthWhenPlaying.has_value(); }));
     if (item.length < 0) {
-      EXPECT_EQ(length, QString());
+      EXPECT_EQ(*lengthWhenPlaying, QString());
     } else {
-      EXPECT_NEAR(length.toDouble(), item.length, 0.15);
+      EXPECT_NEAR(lengthWhenPlaying->toDouble(), item.length, 0.15);
     }
   }
 }

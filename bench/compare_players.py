@@ -82,6 +82,8 @@ IDLE_SETTLE = 5.0  # s between mapping and the memory reading
 SOUND_TIMEOUT = 20.0  # s for a requested stream to be heard
 CPU_SETTLE = 5.0  # s of playing before the CPU window opens
 CPU_SECONDS = 20.0  # s over which CPU time is taken
+# The audio CPU tests: report key (its --skip name with "-"), all players at once, label.
+CPU_TESTS = (("cpu", False, "alone"), ("cpu_together", True, "all at once"))
 VIDEO_SETTLE = 6.0
 VIDEO_SECONDS = 12.0
 LIST_TITLE = "播放列表..."
@@ -1173,7 +1175,7 @@ def summarise(report):
         row("first station (peers: a later one)", "ms",
             {n: med([r[n]["first" if n.startswith("quenvox") else "later"] for r in a if n in r])
              for n in names}, paired(a, "first", "mpv", "later"), 0)
-    for key, how in (("cpu", "alone"), ("cpu_together", "all at once")):
+    for key, _, how in CPU_TESTS:
         if key not in report:
             continue
         c = report[key]
@@ -1215,7 +1217,7 @@ def print_table(report):
                     r["paired"]["peer"], fmt(p["median"], 2), fmt(p["range"][0], 2),
                     fmt(p["range"][1], 2), p["rounds"])
             lines.append(line)
-    for key, how in (("cpu", "alone"), ("cpu_together", "all at once")):
+    for key, _, how in CPU_TESTS:
         if not report.get(key):
             continue
         lines.append("  CPU by thread, %s (ms over %.0f s, first round):" % (how, CPU_SECONDS))
@@ -1281,10 +1283,10 @@ def main():
                 if "audio" not in skip:
                     report["audio"] = first_audio_test(ours + [mpv, vlc, aud, gv], ctx,
                                                        args.audio_rounds)
-                for key, together in (("cpu", False), ("cpu-together", True)):
-                    if key not in skip:
-                        report[key.replace("-", "_")] = cpu_test(
-                            ours + [vlc, mpv, aud, gv], ctx, args.cpu_rounds, together)
+                for key, together, _ in CPU_TESTS:
+                    if key.replace("_", "-") not in skip:
+                        report[key] = cpu_test(ours + [vlc, mpv, aud, gv], ctx, args.cpu_rounds,
+                                               together)
                 if "video" not in skip:
                     report["video"] = video_test(ours + [mpv, vlc], ctx, args.video_rounds)
             finally:

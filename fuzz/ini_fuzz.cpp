@@ -5,13 +5,13 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringDecoder>
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
 #include <vector>
 
 #include "core/ini.h"
+#include "core/text.h"
 #include "core/text_scan.h"
 
 namespace {
@@ -80,8 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString section = Name(input);
   const QString key = Name(input);
   // Decoded keeping a U+FEFF at its start, which QString::fromUtf8 would drop.
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-  const QString value = utf8.decode(QByteArray::fromStdString(input.ConsumeRandomLengthString(32)));
+  const std::string valueBytes = input.ConsumeRandomLengthString(32);
+  const QString value = DecodeUtf8(valueBytes.data(), static_cast<qsizetype>(valueBytes.size()));
   const std::string rest = input.ConsumeRemainingBytesAsString();
   const QByteArray file(rest.data(), static_cast<qsizetype>(rest.size()));
 

@@ -1,11 +1,11 @@
 #include "stations/station_list.h"
 
 #include <QDir>
-#include <QSet>
 #include <QStringDecoder>
 #include <QStringView>
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "core/app_paths.h"
 #include "core/text.h"
@@ -46,15 +46,6 @@ QString CategoryName(const TextScanner& text, TextSpan line) {
   }
   name += text.decode({run, line.end});
   return Trimmed(name).toString();
-}
-
-// A category name as ListKeys tells names apart: ASCII letters in any case, every other
-// character exact.
-QString MatchForm(QString name) {
-  for (QChar& c : name) {
-    if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() - u'A' + u'a');
-  }
-  return name;
 }
 
 // There is no Windows directory here: a bare file name is looked for in the folder of the user's
@@ -141,8 +132,8 @@ NameList ListKeys(const QString& path, const QString& password, const QString& s
 bool IsStationList(const QByteArray& bytes) {
   if (bytes.contains('\0') || !IsListText(bytes)) return false;
   const TextScanner text(bytes);
-  // The categories met so far whose line ListKeys finds, in MatchForm.
-  QSet<QString> entered;
+  // The category lines met so far that ListKeys enters.
+  std::vector<TextSpan> entered;
   bool inCategory = false;
   for (qsizetype pos = text.firstLine(); pos < text.size();) {
     const TextLine line = text.lineAt(pos);
@@ -150,11 +141,11 @@ bool IsStationList(const QByteArray& bytes) {
     if (IsSectionLine(text, line.text)) {
       // ListKeys looks for the first line that is exactly "[name]": a line with blanks or more
       // brackets, or a later one of the same name, gives the window no stations.
-      const QString name = CategoryName(text, line.text);
-      const QString matched = MatchForm(name);
-      inCategory =
-          text.nameEquals(line.text, '[' + text.encode(name) + ']') && !entered.contains(matched);
-      if (inCategory) entered.insert(matched);
+      const QByteArray exact = '[' + text.encode(CategoryName(text, line.text)) + ']';
+      inCategory = text.nameEquals(line.text, exact) &&
+                   std::none_of(entered.begin(), entered.end(),
+                                [&](TextSpan seen) { return text.nameEquals(seen, exact); });
+      if (inCategory) entered.push_back(line.text);
       continue;
     }
     const std::optional<Station> station = StationAt(text, line.text);

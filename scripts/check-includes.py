@@ -1,15 +1,20 @@
 #!/usr/bin/env python3
 """Checks that the includes of src/ run one way.
 
-The folders of src/ form layers: app above the views (shell, settings), the views above
-playback, playback above stations, engine and online, those above platform and platform above
-core. A file may include headers of its own folder and of folders below it; folders of one layer
-may include each other as long as no two of them do so both ways (directly or round a loop).
+The folders of src/ form layers: app above the views (shell, settings), the views above the
+views' own widgets (widgets), those above the desktop services (desktop), those above playback,
+playback above stations, engine and online, those above platform and platform above core. A file
+may include headers of its own folder and of folders below it; folders of one layer may include
+each other only along the edges listed in SIBLING_EDGES. Quoted and angle-bracket includes are
+both read: below the widgets' layer no file includes a header of Qt Widgets.
 Prints every include that breaks this, naming the file and the include, and exits with 1.
 
-Usage: check-includes.py [SRC_DIR]   (default: src/ beside this script's folder)
+Usage: check-includes.py [SRC_DIR] [QT_WIDGETS_INCLUDE_DIR]
+  SRC_DIR defaults to src/ beside this script's folder; the Qt Widgets headers are looked for in
+  the given folder, else in the usual places of a Qt 6 installation.
 """
 
+import glob
 import os
 import re
 import sys
@@ -21,12 +26,21 @@ LAYERS = {
     "stations": 2,
     "online": 2,
     "playback": 3,
-    "shell": 4,
-    "settings": 4,
-    "app": 5,
-    "": 6,  # src/main.cpp
+    "desktop": 4,
+    "widgets": 5,
+    "shell": 6,
+    "settings": 6,
+    "app": 7,
+    "": 8,  # src/main.cpp
 }
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+# The only includes allowed between folders of one layer, as (from, to).
+SIBLING_EDGES = {
+    ("stations", "online"),  # the list update downloads from the vendor web server
+    ("stations", "engine"),  # a list keeps only addresses the engine would open
+}
+# The lowest layer that may use Qt Widgets.
+WIDGETS_LAYER = LAYERS["widgets"]
+INCLUDE = re.compile(r'^\s*#\s*include\s+([<"])([^>"]+)[>"]', re.MULTILINE)
 
 
 def folder_of(path):
@@ -42,51 +56,50 @@ def sources(src):
                 yield os.path.relpath(full, src).replace(os.sep, "/"), full
 
 
-def find_cycles(edges):
-    """The folders that reach themselves again, each cycle once, as lists of folders."""
-    cycles, seen = [], set()
+def widgets_headers(given):
+    """The names of Qt Widgets' headers ("QWidget", "qwidget.h")."""
+    folders = [given] if given else glob.glob("/usr/include/*/qt6/QtWidgets") + glob.glob(
+        "/usr/include/qt6/QtWidgets")
+    for folder in folders:
+        if os.path.isdir(folder):
+            return set(os.listdir(folder))
+    sys.exit("check-includes: no Qt Widgets headers found; pass their folder")
 
-    def walk(start, node, trail):
-        for nxt in sorted(edges.get(node, ())):
-            if nxt == start:
-                key = frozenset(trail)
-                if key not in seen:
-                    seen.add(key)
-                    cycles.append(trail + [start])
-            elif nxt not in trail and nxt > start:
-                walk(start, nxt, trail + [nxt])
 
-    for start in sorted(edges):
-        walk(start, start, [start])
-    return cycles
+def is_widgets_header(name, widgets):
+    if name.startswith("QtWidgets/") or name == "QtWidgets":
+        return True
+    return name in widgets
 
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     src = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(here), "src")
+    widgets = widgets_headers(sys.argv[2] if len(sys.argv) > 2 else None)
     problems = []
-    edges = {}  # folder -> {folder: first "file: include" seen}
     for rel, full in sources(src):
         mine = folder_of(rel)
+        if mine not in LAYERS:
+            problems.append(f'src/{rel}: folder "{mine}" has no layer')
+            continue
         with open(full, encoding="utf-8") as f:
             text = f.read()
-        for included in INCLUDE.findall(text):
-            theirs = folder_of(included)
+        for bracket, included in INCLUDE.findall(text):
+            if bracket == "<":
+                if LAYERS[mine] < WIDGETS_LAYER and is_widgets_header(included, widgets):
+                    problems.append(f"src/{rel}: includes <{included}>: Qt Widgets below the views")
+                continue
             if not os.path.exists(os.path.join(src, included)):
                 continue  # generated or beside the file (moc, resources)
-            for folder in (mine, theirs):
-                if folder not in LAYERS:
-                    problems.append(f'src/{rel}: includes "{included}": folder "{folder}" has no layer')
-            if mine not in LAYERS or theirs not in LAYERS or mine == theirs:
+            theirs = folder_of(included)
+            if theirs not in LAYERS:
+                problems.append(f'src/{rel}: includes "{included}": folder "{theirs}" has no layer')
+            elif mine == theirs:
                 continue
-            if LAYERS[theirs] > LAYERS[mine]:
+            elif LAYERS[theirs] > LAYERS[mine]:
                 problems.append(f'src/{rel}: includes "{included}": {theirs} lies above {mine or "src"}')
-            edges.setdefault(mine, {}).setdefault(theirs, f'src/{rel}: "{included}"')
-    # A loop through folders of different layers holds an upward include, reported above.
-    same_layer = {a: {b for b in bs if LAYERS[a] == LAYERS[b]} for a, bs in edges.items()}
-    for cycle in find_cycles(same_layer):
-        steps = [edges[a][b] for a, b in zip(cycle, cycle[1:])]
-        problems.append("folders include each other: " + " -> ".join(cycle) + " (" + "; ".join(steps) + ")")
+            elif LAYERS[theirs] == LAYERS[mine] and (mine, theirs) not in SIBLING_EDGES:
+                problems.append(f'src/{rel}: includes "{included}": {mine} may not include {theirs}')
     for p in problems:
         print(p)
     if problems:

@@ -22,7 +22,10 @@ std::unique_ptr<MediaEngine> CreateProgramEngine(QWidget* videoArea) {
 Program::Program(const EngineFactory& makeEngine) {
   BuildAppPaths();
   selection_ = std::make_unique<StationSelection>();
-  mainWindow_ = new MainWindow;
+  windowRules_ = std::make_unique<WindowRules>();
+  options_ = std::make_unique<OptionsController>();
+  infoPages_ = std::make_unique<InfoPages>();
+  mainWindow_ = new MainWindow(*windowRules_);
   engine_ = makeEngine(mainWindow_->videoArea());
   status_ = std::make_unique<PlayerStatus>(*engine_, *selection_);
   playback_ = std::make_unique<PlaybackController>(*engine_, *status_);
@@ -78,6 +81,15 @@ void Program::ConnectPlayback() {
   QObject::connect(w, &MainWindow::aboutRequested, w, [this] { ShowAboutWindow(); });
   QObject::connect(w, &MainWindow::updateCheckRequested, updates_.get(),
                    &UpdateChecker::CheckForUpdate);
+  QObject::connect(w, &MainWindow::infoPageRequested, infoPages_.get(), &InfoPages::Show);
+  QObject::connect(w, &MainWindow::infoLinkClicked, infoPages_.get(), &InfoPages::OpenLink);
+  QObject::connect(infoPages_.get(), &InfoPages::pageLoaded, w, &MainWindow::ShowInfoPageText);
+  QObject::connect(windowRules_.get(), &WindowRules::simpleModeChanged, w,
+                   &MainWindow::ShowSimpleMode);
+  QObject::connect(windowRules_.get(), &WindowRules::alwaysOnTopChanged, w,
+                   &MainWindow::ShowAlwaysOnTop);
+  QObject::connect(windowRules_.get(), &WindowRules::snapDistanceChanged, w,
+                   &MainWindow::DockAndSnap);
 
   QObject::connect(p, &PlaybackController::volumeChanged, w, &MainWindow::ShowVolume);
   QObject::connect(p, &PlaybackController::balancePositionChanged, w,
@@ -110,18 +122,48 @@ void Program::ConnectStations() {
   QObject::connect(ads_, &AdRotator::adChanged, l, &StationListWindow::ShowAd);
 }
 
+// Each option reaches whoever it concerns.
+void Program::ConnectOptions() {
+  OptionsController* o = options_.get();
+  WindowRules* rules = windowRules_.get();
+  MainWindow* w = mainWindow_;
+  StationSelection* selection = selection_.get();
+  QObject::connect(o, &OptionsController::skinChanged, w, &MainWindow::ApplySkin);
+  QObject::connect(o, &OptionsController::snapDistanceChanged, rules,
+                   &WindowRules::SetSnapDistance);
+  QObject::connect(o, &OptionsController::trayIconChanged, w, [w, rules](bool shown) {
+    if (shown) {
+      w->ShowTrayIcon(rules->productName());
+    } else {
+      w->RemoveTrayIcon();
+    }
+  });
+  QObject::connect(o, &OptionsController::trimIntervalChanged, rules,
+                   &WindowRules::SetTrimInterval);
+  QObject::connect(o, &OptionsController::hideSettingChanged, rules, &WindowRules::SetHideSetting);
+  QObject::connect(o, &OptionsController::sortingChanged, selection, [selection](bool on) {
+    selection->setSorted(on);
+    selection->FillCategoryLists();
+  });
+  QObject::connect(o, &OptionsController::loopingChanged, navigator_.get(),
+                   [n = navigator_.get()](bool on) { n->ApplyLooping(on ? 1 : 0); });
+  QObject::connect(o, &OptionsController::listColorsChanged, stationList_.data(),
+                   &StationListWindow::ShowListColors);
+}
+
 void Program::ShowSettingsWindow() {
-  if (!settings_) {
-    settings_ = new SettingsWindow(*mainWindow_, *stationList_, *selection_, *navigator_);
-  }
+  if (!settings_) settings_ = new SettingsWindow(*options_, mainWindow_);
   settings_->show();
   settings_->raise();
   settings_->activateWindow();
 }
 
 void Program::StartDesktopServices() {
-  mpris_ =
-      std::make_unique<MprisService>(*mainWindow_, *playback_, *status_, *navigator_, *selection_);
+  mpris_ = std::make_unique<MprisService>(*playback_, *status_, *navigator_, *selection_);
+  QObject::connect(mpris_.get(), &MprisService::raiseRequested, mainWindow_.data(),
+                   &MainWindow::ShowWindows);
+  QObject::connect(mpris_.get(), &MprisService::quitRequested, mainWindow_.data(),
+                   &MainWindow::Exit);
   mpris_->Register();  // a session without a bus is no error
 }
 
@@ -132,16 +174,24 @@ void Program::ShowAboutWindow() {
 
 void Program::StartUp() {
   MainWindow& w = *mainWindow_;
-  w.InitMainWindow();
+  const Options& options = options_->options();
+  w.InitMainWindow(options.skin.isEmpty()
+                       ? QString()
+                       : Paths().shippedDir + QString(options.skin).replace(u'\\', u'/'));
   const ConfigStore config = Config();
   playback_->SetVolume(config.ReadInt(keys::kVol));
   stationList_ = new StationListWindow(*selection_, &w);
+  stationList_->ShowListColors(options.listColors);
+  if (options.sorted) {
+    selection_->setSorted(true);
+    selection_->FillCategoryLists();
+  }
   w.AttachStationListWindow(stationList_);
   // The advertisement timers belong to the station list window and start with it.
   ads_ = new AdRotator(stationList_);
   ConnectStations();
+  ConnectOptions();
   ads_->Start();
-  w.LoadTrimInterval();
   QCoreApplication::processEvents();
   w.ShowTime(QString());
   w.ShowStatusLine(QString());

@@ -4,16 +4,19 @@
 #include <functional>
 #include <memory>
 
+#include "desktop/mpris.h"
 #include "engine/media_engine.h"
 #include "online/ad_rotator.h"
+#include "online/info_page.h"
 #include "online/update_check.h"
+#include "playback/options_controller.h"
 #include "playback/playback_controller.h"
 #include "playback/player_status.h"
 #include "playback/track_navigation.h"
+#include "playback/window_rules.h"
 #include "settings/settings_window.h"
 #include "shell/about_window.h"
 #include "shell/main_window.h"
-#include "shell/mpris.h"
 #include "shell/station_list_window.h"
 #include "stations/list_update.h"
 #include "stations/station_selection.h"
@@ -27,8 +30,8 @@ std::unique_ptr<MediaEngine> CreateProgramEngine(QWidget* videoArea);
 
 // The running player: builds the engine, the station selection, the playback controllers and
 // the windows, connects them, and brings them up from config.ini in the program's start-up
-// order. The windows end the program (the main window destroys itself); the engine and the
-// controllers live until this object goes.
+// order. The main window asks for the end (exitRequested); this object deletes the windows
+// first, then the engine and the controllers go.
 class Program {
  public:
   explicit Program(const EngineFactory& makeEngine = CreateProgramEngine);
@@ -39,6 +42,7 @@ class Program {
   // Null once the main window is gone.
   MainWindow* mainWindowOrNull() const { return mainWindow_; }
   MainWindow& mainWindow() const { return *mainWindow_; }
+  WindowRules& windowRules() const { return *windowRules_; }
   StationListWindow& stationListWindow() const { return *stationList_; }
   MediaEngine& engine() const { return *engine_; }
   StationSelection& selection() const { return *selection_; }
@@ -64,9 +68,13 @@ class Program {
  private:
   void ConnectPlayback();
   void ConnectStations();
+  void ConnectOptions();
   void StartUp();
 
   std::unique_ptr<StationSelection> selection_;
+  std::unique_ptr<WindowRules> windowRules_;
+  std::unique_ptr<OptionsController> options_;
+  std::unique_ptr<InfoPages> infoPages_;
   QPointer<MainWindow> mainWindow_;
   QPointer<StationListWindow> stationList_;
   QPointer<SettingsWindow> settings_;

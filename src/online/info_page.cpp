@@ -37,4 +37,16 @@ void FetchInfoPage(const QString& path, QObject* context, std::function<void(QSt
       options);
 }
 
+void InfoPages::Show(const QString& path) {
+  path_ = path;
+  const int request = ++request_;
+  FetchInfoPage(path, this, [this, request](const QString& html) {
+    if (request == request_) Q_EMIT pageLoaded(html);
+  });
+}
+
+void InfoPages::OpenLink(const QUrl& link) const {
+  OpenInBrowser(link.isRelative() ? VendorUrl(path_).resolved(link).toString() : link.toString());
+}
+
 }  // namespace quenvox

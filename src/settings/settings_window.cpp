@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,13 +14,11 @@
 #include <algorithm>
 
 #include "core/app_paths.h"
-#include "platform/autostart.h"
+#include "core/options.h"
 #include "platform/prompt.h"
-#include "playback/track_navigation.h"
-#include "shell/controls.h"
-#include "shell/main_window.h"
-#include "shell/station_list_window.h"
-#include "stations/station_selection.h"
+#include "playback/options_controller.h"
+#include "widgets/config_color.h"
+#include "widgets/controls.h"
 
 namespace quenvox {
 namespace {
@@ -29,7 +26,6 @@ namespace {
 // The pages' controls are placed relative to the tab control; a page starts below its header.
 constexpr int kPageHeader = 20;
 constexpr int kSnapStepMaximum = 100;
-const ConfigKey kColorKeys[] = {keys::kListFont, keys::kListBg, keys::kMenuFont, keys::kMenuBg};
 
 QRect OnPage(int left, int top, int width, int height) {
   return {left, top - kPageHeader, width, height};
@@ -83,13 +79,8 @@ QStringList ListSkins(const QString& folder) {
   return names;
 }
 
-SettingsWindow::SettingsWindow(MainWindow& mainWindow, StationListWindow& stationList,
-                               StationSelection& selection, TrackNavigator& navigator)
-    : QWidget(&mainWindow, Qt::Window),
-      mainWindow_(mainWindow),
-      stationList_(stationList),
-      selection_(selection),
-      navigator_(navigator) {
+SettingsWindow::SettingsWindow(OptionsController& options, QWidget* owner)
+    : QWidget(owner, Qt::Window), options_(options) {
   setObjectName(QStringLiteral("SettingsWindow"));
   setAttribute(Qt::WA_DeleteOnClose);
   setGeometry(50, 50, 380, 255);
@@ -197,37 +188,63 @@ void SettingsWindow::ConnectControls() {
 }
 
 void SettingsWindow::LoadSettingsControls() {
-  const ConfigStore config = Config();
   setWindowTitle(QStringLiteral("Quenvox设置窗口"));
-  const bool onTop = mainWindow_.windowFlags() & Qt::WindowStaysOnTopHint;
+  const bool onTop = parentWidget() && (parentWidget()->windowFlags() & Qt::WindowStaysOnTopHint);
   setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
   skinList_->clear();
   skinList_->addItems(ListSkins(Paths().skinDir));
-  const int skin = config.ReadInt(keys::kSkin);
+  ShowOptions(options_.Reload());
+  applyButton_->setEnabled(false);
+}
+
+void SettingsWindow::ShowOptions(const Options& o) {
+  const int skin = o.skinIndex;
   skinList_->setCurrentIndex(skin >= 0 && skin < skinList_->count() ? skin : -1);
-  autostartBox_->setChecked(AutostartEnabled(QString::fromUtf16(kAutostartName)));
-  snapBox_->setChecked(config.ReadInt(keys::kMagnetism) != 1);
-  snapEdit_->setEnabled(snapBox_->isChecked());
-  trimBox_->setChecked(config.ReadInt(keys::kMemory) != 0);
-  trimEdit_->setEnabled(trimBox_->isChecked());
-  trimEdit_->setText(config.ReadText(keys::kMem));
-  snapEdit_->setText(config.ReadText(keys::kMagn));
-  trayBox_->setChecked(config.ReadInt(keys::kIco) == 1);
+  autostartBox_->setChecked(o.autostart);
+  snapBox_->setChecked(o.snapping);
+  snapEdit_->setEnabled(o.snapping);
+  trimBox_->setChecked(o.trimming);
+  trimEdit_->setEnabled(o.trimming);
+  trimEdit_->setText(TypedText(o.trimIntervalMs));
+  snapEdit_->setText(TypedText(o.snapDistance));
+  trayBox_->setChecked(o.trayIcon);
   // Neither button is selected for a value other than 0 and 1.
-  const int hide = config.ReadInt(keys::kHide);
   hideOnCloseButton_->setAutoExclusive(false);
   exitOnCloseButton_->setAutoExclusive(false);
-  hideOnCloseButton_->setChecked(hide == 0);
-  exitOnCloseButton_->setChecked(hide == 1);
+  hideOnCloseButton_->setChecked(o.close == CloseChoice::Hide);
+  exitOnCloseButton_->setChecked(o.close == CloseChoice::Exit);
   hideOnCloseButton_->setAutoExclusive(true);
   exitOnCloseButton_->setAutoExclusive(true);
-  if (config.ReadInt(keys::kPlayer) == 1) singleClickBox_->setChecked(true);
-  sortBox_->setChecked(config.ReadInt(keys::kList) == 1);
-  loopBox_->setChecked(config.ReadInt(keys::kCycle) == 1);
-  for (size_t i = 0; i < colorPickers_.size(); ++i) {
-    colorPickers_[i]->setValue(ColorToConfig(ListColorSetting(kColorKeys[i])));
+  singleClickBox_->setChecked(o.singleClickPlays);
+  sortBox_->setChecked(o.sorted);
+  loopBox_->setChecked(o.loop);
+  for (size_t i = 0; i < colorPickers_.size(); ++i) colorPickers_[i]->setValue(o.listColors[i]);
+}
+
+Options SettingsWindow::ChosenOptions() const {
+  Options o = options_.options();
+  o.autostart = autostartBox_->isChecked();
+  if (skinList_->currentIndex() >= 0) {
+    o.skin = QStringLiteral("/skin/") + skinList_->currentText();
+    o.skinIndex = skinList_->currentIndex();
+  } else {
+    o.skin.clear();  // none chosen: the stored skin stays
   }
-  applyButton_->setEnabled(false);
+  o.snapping = snapBox_->isChecked();
+  if (o.snapping) o.snapDistance = TypedNumber(snapEdit_->text());
+  o.trayIcon = trayBox_->isChecked();
+  o.trimming = trimBox_->isChecked();
+  if (o.trimming) o.trimIntervalMs = TypedNumber(trimEdit_->text());
+  if (exitOnCloseButton_->isChecked()) {
+    o.close = CloseChoice::Exit;
+  } else if (hideOnCloseButton_->isChecked()) {
+    o.close = CloseChoice::Hide;
+  }
+  o.singleClickPlays = singleClickBox_->isChecked();
+  o.sorted = sortBox_->isChecked();
+  o.loop = loopBox_->isChecked();
+  for (size_t i = 0; i < colorPickers_.size(); ++i) o.listColors[i] = colorPickers_[i]->value();
+  return o;
 }
 
 void SettingsWindow::EnableApplyButton() {
@@ -244,58 +261,10 @@ void SettingsWindow::RestoreDefaultOptions() {
   snapEdit_->setEnabled(true);
 }
 
-void SettingsWindow::ApplySkinChoice() {
-  const ConfigStore config = Config();
-  const QString name = skinList_->currentText();
-  const QString candidate = QStringLiteral("/skin/") + name;
-  if (candidate == config.ReadText(keys::kDefaultSkin)) return;
-  mainWindow_.ApplySkin(Paths().skinDir + name);
-  config.WriteText(keys::kDefaultSkin, candidate);
-  config.WriteInt(keys::kSkin, skinList_->currentIndex());
-}
-
 void SettingsWindow::ApplySettings() {
-  const ConfigStore config = Config();
-  SetAutostart(QString::fromUtf16(kAutostartName), QCoreApplication::applicationFilePath(),
-               autostartBox_->isChecked());
-  ApplySkinChoice();
-  if (snapBox_->isChecked()) {
-    config.WriteText(keys::kMagnetism, snapEdit_->text());
-    config.WriteText(keys::kMagn, snapEdit_->text());
-  } else {
-    config.WriteText(keys::kMagnetism, u"1");
-  }
-  mainWindow_.DockAndSnap();
-  if (trayBox_->isChecked()) {
-    config.WriteText(keys::kIco, u"1");
-    mainWindow_.ShowTrayIcon(config.ReadText(keys::kSoftName));
-  } else {
-    config.WriteText(keys::kIco, u"0");
-    mainWindow_.RemoveTrayIcon();
-    exitOnCloseButton_->setChecked(true);
-  }
-  if (trimBox_->isChecked()) {
-    config.WriteText(keys::kMemory, trimEdit_->text());
-    config.WriteText(keys::kMem, trimEdit_->text());
-  } else {
-    config.WriteText(keys::kMemory, u"0");
-  }
-  mainWindow_.LoadTrimInterval();
-  if (exitOnCloseButton_->isChecked()) {
-    config.WriteText(keys::kHide, u"1");
-  } else if (hideOnCloseButton_->isChecked()) {
-    config.WriteText(keys::kHide, u"0");
-  }
-  config.WriteText(keys::kPlayer, singleClickBox_->isChecked() ? u"1" : u"0");
-  config.WriteText(keys::kListWritten, sortBox_->isChecked() ? u"1" : u"0");
-  selection_.setSorted(sortBox_->isChecked());
-  selection_.FillCategoryLists();
-  config.WriteText(keys::kCycle, loopBox_->isChecked() ? u"1" : u"0");
-  navigator_.ApplyLooping(loopBox_->isChecked() ? 1 : 0);
-  for (size_t i = 0; i < colorPickers_.size(); ++i) {
-    config.WriteInt(kColorKeys[i], colorPickers_[i]->value());
-  }
-  stationList_.ApplyListColors();
+  options_.Apply(ChosenOptions());
+  // Without a tray icon a close exits: the window shows what was stored.
+  if (!trayBox_->isChecked()) exitOnCloseButton_->setChecked(true);
   applyButton_->setEnabled(false);
 }
 

@@ -13,10 +13,8 @@ class QTabWidget;
 
 namespace quenvox {
 
-class MainWindow;
-class StationListWindow;
-class StationSelection;
-class TrackNavigator;
+class OptionsController;
+struct Options;
 
 // A button that shows a colour and lets the user pick another with the colour dialog. Its value
 // is the colour as config.ini stores it (red in the lowest byte).
@@ -39,22 +37,18 @@ class ColorPicker : public QPushButton {
   qint64 value_ = 0;
 };
 
-// The name of the autostart entry the settings window shows and writes.
-inline constexpr char16_t kAutostartName[] = u"quenvox";
-
-// The settings window: the program's options on three pages. Edits change only the controls and
-// enable Apply; Apply and OK write every option to config.ini (and the autostart entry) and make
-// each take effect at once, through the other windows' and the playback layer's public
-// operations; Cancel and the close box write nothing. Not modal: the other windows stay usable.
+// The settings window: the program's options on three pages. It maps its controls to and from
+// the options value; edits change only the controls and enable Apply; Apply and OK hand the value
+// to the options controller, which stores it and makes each option take effect; Cancel and the
+// close box change nothing. Not modal: the other windows stay usable.
 class SettingsWindow : public QWidget {
   Q_OBJECT
 
  public:
-  SettingsWindow(MainWindow& mainWindow, StationListWindow& stationList,
-                 StationSelection& selection, TrackNavigator& navigator);
+  // A window of its own over `owner`, on top when the owner is.
+  SettingsWindow(OptionsController& options, QWidget* owner);
 
-  // Fills the controls from config.ini, the skin folder and the autostart entry; Apply ends
-  // disabled.
+  // Fills the controls from the options as stored and the skin folder; Apply ends disabled.
   void LoadSettingsControls();
   void EnableApplyButton();
   // Ticks the tray, trimming and snapping boxes with their default numbers and sets the default
@@ -68,12 +62,10 @@ class SettingsWindow : public QWidget {
  private:
   void CreateControls();
   void ConnectControls();
-  void ApplySkinChoice();
+  void ShowOptions(const Options& options);
+  Options ChosenOptions() const;
 
-  MainWindow& mainWindow_;
-  StationListWindow& stationList_;
-  StationSelection& selection_;
-  TrackNavigator& navigator_;
+  OptionsController& options_;
 
   QTabWidget* pages_ = nullptr;
   QGroupBox* generalGroup_ = nullptr;

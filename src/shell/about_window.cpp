@@ -7,7 +7,7 @@
 
 #include "core/app_paths.h"
 #include "online/vendor_server.h"
-#include "shell/controls.h"
+#include "widgets/controls.h"
 #include "shell/link_label.h"
 
 namespace quenvox {

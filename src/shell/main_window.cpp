@@ -5,30 +5,23 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTextBrowser>
-#include <QTimer>
 #include <QToolButton>
-#include <cmath>
+#include <functional>
 
-#include "core/app_paths.h"
-#include "online/info_page.h"
-#include "online/vendor_server.h"
-#include "platform/timer.h"
-#include "platform/trim.h"
-#include "shell/controls.h"
+#include "playback/window_rules.h"
 #include "shell/docking.h"
 #include "shell/main_layout.h"
 #include "shell/skin.h"
 #include "shell/tray.h"
+#include "widgets/controls.h"
+#include "widgets/picture_controls.h"
 
 // The icons live in the static library, where nothing else would pull them in.
 static void InitIconResources() {
@@ -42,77 +35,6 @@ constexpr int kOuterWidth = 384;
 constexpr int kStartHeight = 320;
 constexpr int kFullModeHeight = 280;
 constexpr int kSimpleModeHeight = 142;
-constexpr double kIcoTolerance = 0.0000001;
-
-// One of our icons, with its double-size drawing on a high-density screen. The format is named:
-// left to guess it from the content, Qt would load every image plugin installed to ask each one,
-// and they would all stay loaded.
-QIcon Picture(QStringView name) {
-  QIcon icon;
-  const auto add = [&icon](const QString& path, qreal ratio) {
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
-    QPixmap pixmap = QPixmap::fromImage(reader.read());
-    pixmap.setDevicePixelRatio(ratio);
-    icon.addPixmap(pixmap);
-  };
-  add(QStringLiteral(":/icons/%1.png").arg(name), 1);
-  if (qApp->devicePixelRatio() > 1) add(QStringLiteral(":/icons/%1@2x.png").arg(name), 2);
-  return icon;
-}
-
-QToolButton* PictureButton(QWidget* parent, const char16_t* name, const QRect& geometry,
-                           const char* icon, int iconSize) {
-  auto* b = MakeControl<QToolButton>(parent, name, geometry);
-  b->setAutoRaise(true);
-  b->setFocusPolicy(Qt::NoFocus);
-  b->setIconSize(QSize(iconSize, iconSize));
-  if (icon) b->setIcon(Picture(QString::fromLatin1(icon)));
-  return b;
-}
-
-// A slider that, when only its value changes, repaints where its handle was drawn and where it is
-// now (the filled part of the groove changes only between the two). The progress slider's value
-// moves every second while playing; a one-second step now repaints and sends to the display a
-// strip about 25 pixels wide instead of the whole slider.
-class HandleSlider final : public QSlider {
- public:
-  using QSlider::QSlider;
-
- protected:
-  void sliderChange(SliderChange change) override {
-    if (change != SliderValueChange || drawnHandle_.isNull()) {
-      QSlider::sliderChange(change);
-      return;
-    }
-    // Antialiased edges may reach a pixel or two past the handle's rectangle.
-    update(drawnHandle_.united(handleRect()).adjusted(-2, -2, 2, 2));
-  }
-
-  void paintEvent(QPaintEvent* event) override {
-    QSlider::paintEvent(event);
-    drawnHandle_ = handleRect();
-  }
-
- private:
-  QRect handleRect() const {
-    QStyleOptionSlider option;
-    initStyleOption(&option);
-    return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
-  }
-
-  QRect drawnHandle_;  // where the last paint put the handle; null before the first paint
-};
-
-// A slider the keyboard can move once it has the focus (a click or Tab gives it).
-QSlider* Slider(QWidget* parent, const char16_t* name, const QRect& geometry, int maximum,
-                int pageStep) {
-  auto* s = MakeControl<HandleSlider>(parent, name, geometry, Qt::Horizontal);
-  s->setRange(0, maximum);
-  s->setPageStep(pageStep);
-  s->setFocusPolicy(Qt::StrongFocus);
-  return s;
-}
 
 constexpr int kVolumeStep = 5;  // per key press or wheel notch
 constexpr int kSeekStepSeconds = 5;
@@ -125,7 +47,7 @@ const QMouseEvent* MouseEventOf(const QEvent* event, QEvent::Type type) {
 
 }  // namespace
 
-MainWindow::MainWindow() {
+MainWindow::MainWindow(WindowRules& rules) : rules_(rules) {
   InitIconResources();
   setObjectName(QStringLiteral("MainWindow"));
   // The window itself holds the keyboard until a slider is clicked or tabbed to.
@@ -135,8 +57,6 @@ MainWindow::MainWindow() {
   CreateControls();
   CreateMenu();
   tray_ = new TrayIcon(this);
-  trimClock_ = new QTimer(this);
-  trimClock_->setObjectName(QStringLiteral("优化内存时钟"));
   ConnectControls();
 }
 
@@ -234,10 +154,10 @@ void MainWindow::CreateMenu() {
   connect(open, &QAction::triggered, this, &MainWindow::openRequested);
   simpleModeAction_ = menu_->addAction(QStringLiteral("&R.简单模式"));
   simpleModeAction_->setCheckable(true);
-  connect(simpleModeAction_, &QAction::triggered, this, &MainWindow::ToggleSimpleMode);
+  connect(simpleModeAction_, &QAction::triggered, &rules_, &WindowRules::ToggleSimpleMode);
   alwaysOnTopAction_ = menu_->addAction(QStringLiteral("&S.前端显示"));
   alwaysOnTopAction_->setCheckable(true);
-  connect(alwaysOnTopAction_, &QAction::triggered, this, &MainWindow::ToggleAlwaysOnTop);
+  connect(alwaysOnTopAction_, &QAction::triggered, &rules_, &WindowRules::ToggleAlwaysOnTop);
   connect(menu_->addAction(QStringLiteral("&F.全屏播放")), &QAction::triggered, this,
           &MainWindow::fullScreenRequested);
   QMenu* view = menu_->addMenu(QStringLiteral("&V.显示"));
@@ -280,43 +200,36 @@ void MainWindow::ConnectControls() {
   connect(stationListToggle_, &QPushButton::clicked, this, &MainWindow::ToggleStationListWindow);
   for (size_t page = 0; page < infoButtons_.size(); ++page) {
     const QString path = QStringLiteral("/ombrel/%1.htm").arg(page + 1);
-    connect(infoButtons_[page], &QToolButton::clicked, this, [this, path] { ShowInfoPage(path); });
+    connect(infoButtons_[page], &QToolButton::clicked, this, [this, path] { OpenInfoPage(path); });
   }
   connect(nowPlayingButton_, &QToolButton::clicked, infoPage_, &QWidget::hide);
-  connect(infoPage_, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
-    OpenInBrowser(link.isRelative() ? VendorUrl(infoPagePath_).resolved(link).toString()
-                                    : link.toString());
-  });
-  connect(trimClock_, &QTimer::timeout, this, [] { TrimWorkingSet(); });
+  connect(infoPage_, &QTextBrowser::anchorClicked, this, &MainWindow::infoLinkClicked);
 
   videoArea_->installEventFilter(this);
   volumeLabel_->installEventFilter(this);
   progressSlider_->installEventFilter(this);
 }
 
-void MainWindow::InitMainWindow() {
+void MainWindow::InitMainWindow(const QString& skinPath) {
   setAcceptDrops(true);
-  const ConfigStore config = Config();
-  productName_ = config.ReadText(keys::kSoftName);
-  setWindowTitle(productName_);
-  move(config.ReadInt(keys::kLeft), config.ReadInt(keys::kTop));
+  setWindowTitle(rules_.productName());
+  move(rules_.savedPosition());
   SetOuterHeight(kStartHeight);
-  const QString skin = config.ReadText(keys::kDefaultSkin);
-  if (!skin.isEmpty()) ApplySkin(Paths().shippedDir + QString(skin).replace(u'\\', u'/'));
-  if (config.ReadInt(keys::kMoshi) != 0) {
-    SetOuterHeight(kFullModeHeight);
-  } else {
+  ApplySkin(skinPath);
+  if (rules_.simpleMode()) {
     SetOuterHeight(kSimpleModeHeight);
     simpleModeAction_->setChecked(true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+  } else {
+    SetOuterHeight(kFullModeHeight);
   }
-  const bool onTop = config.ReadInt(keys::kOntop) == 1;
-  alwaysOnTopAction_->setChecked(onTop);
-  setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-  if (std::abs(config.ReadNumber(keys::kIco) - 1) <= kIcoTolerance) {
-    ShowTrayIcon(config.ReadText(keys::kSoftName));
-  } else if (std::abs(config.ReadNumber(keys::kIco)) <= kIcoTolerance) {
-    RemoveTrayIcon();
+  ShowAlwaysOnTop(rules_.alwaysOnTop());
+  if (const std::optional<bool> tray = rules_.trayAtStart()) {
+    if (*tray) {
+      ShowTrayIcon(rules_.productName());
+    } else {
+      RemoveTrayIcon();
+    }
   }
 }
 
@@ -330,16 +243,8 @@ void MainWindow::SetOuterHeight(int height) {
   resize(kOuterWidth - frameWidth, height - frameHeight);
 }
 
-bool MainWindow::simpleMode() const {
-  return frameGeometry().height() == kSimpleModeHeight;
-}
-
 void MainWindow::ApplySkin(const QString& path) {
   quenvox::ApplySkin(path);
-}
-
-void MainWindow::LoadTrimInterval() {
-  SetTimerInterval(*trimClock_, Config().ReadInt(keys::kMemory));
 }
 
 void MainWindow::ShowTrayIcon(const QString& tip) {
@@ -380,32 +285,26 @@ void MainWindow::ShowMainMenu(const QPoint& globalPos) {
   menu_->popup(globalPos);
 }
 
-void MainWindow::ToggleSimpleMode() {
+void MainWindow::ShowSimpleMode(bool on) {
   const bool wasVisible = isVisible();
-  if (!simpleMode()) {
+  simpleModeAction_->setChecked(on);
+  if (on) {
     SetOuterHeight(kSimpleModeHeight);
-    simpleModeAction_->setChecked(true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setFixedSize(size());
-    Config().WriteText(keys::kMoshi, u"0");
   } else {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     SetOuterHeight(kFullModeHeight);
-    simpleModeAction_->setChecked(false);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    Config().WriteText(keys::kMoshi, u"1");
   }
   if (wasVisible) show();  // a change of window flags hides the window
 }
 
-void MainWindow::ToggleAlwaysOnTop() {
-  // The menu has already flipped the tick; the state before the click is its opposite.
-  const bool wasOnTop = !alwaysOnTopAction_->isChecked();
-  Config().WriteText(keys::kOntop, wasOnTop ? u"0" : u"1");
-  alwaysOnTopAction_->setChecked(!wasOnTop);
+void MainWindow::ShowAlwaysOnTop(bool on) {
+  alwaysOnTopAction_->setChecked(on);
   const bool wasVisible = isVisible();
-  setWindowFlag(Qt::WindowStaysOnTopHint, !wasOnTop);
+  setWindowFlag(Qt::WindowStaysOnTopHint, on);
   if (wasVisible) show();
 }
 
@@ -441,8 +340,7 @@ void MainWindow::DockAndSnap() {
   if (stationList_) DockStationList(outer.top());
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
-  const QPoint target =
-      SnapToScreenEdges(outer, screen->geometry().size(), Config().ReadInt(keys::kMagnetism));
+  const QPoint target = SnapToScreenEdges(outer, screen->geometry().size(), rules_.snapDistance());
   // The move raises the moved event again: the nested call brings the station list along.
   if (target != outer.topLeft()) move(target);
 }
@@ -472,9 +370,7 @@ void MainWindow::RearrangeWindows() {
 }
 
 void MainWindow::SaveWindowPosition() {
-  const ConfigStore config = Config();
-  config.WriteInt(keys::kLeft, frameGeometry().left());
-  config.WriteInt(keys::kTop, frameGeometry().top());
+  rules_.SavePosition(frameGeometry().topLeft());
 }
 
 void MainWindow::Exit() {
@@ -533,7 +429,7 @@ void MainWindow::ShowFullScreen(bool on) {
 }
 
 void MainWindow::ShowNowPlaying(const QString& name, const QString& title) {
-  setWindowTitle(title.isEmpty() ? productName_ : title + QStringLiteral(" — ") + name);
+  setWindowTitle(title.isEmpty() ? rules_.productName() : title + QStringLiteral(" — ") + name);
   if (tray_->shown() && !trayTip_.isEmpty()) {
     tray_->Show(windowIcon(),
                 title.isEmpty() ? trayTip_ : trayTip_ + QStringLiteral("\r\n") + title);
@@ -544,35 +440,34 @@ void MainWindow::StepVolume(int steps) {
   volumeSlider_->setValue(volumeSlider_->value() + steps * kVolumeStep);
 }
 
-void MainWindow::ShowInfoPage(const QString& path) {
+void MainWindow::OpenInfoPage(const QString& path) {
   infoPage_->setHtml(QString());
   infoPage_->show();
   infoPage_->raise();
-  // Only the page asked for last is shown, whichever answer arrives last.
-  infoPagePath_ = path;
-  const int request = ++infoPageRequest_;
-  FetchInfoPage(path, infoPage_, [this, request](const QString& html) {
-    if (request == infoPageRequest_) infoPage_->setHtml(html);
-  });
+  Q_EMIT infoPageRequested(path);
+}
+
+void MainWindow::ShowInfoPageText(const QString& html) {
+  infoPage_->setHtml(html);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  const int hide = Config().ReadInt(keys::kHide);
-  // Hidden windows are reached again through the tray icon only: without one, closing ends.
-  if (hide == 0 && tray_->inTray()) {
-    event->ignore();
-    if (stationList_) stationList_->hide();
-    this->hide();
-    return;
+  switch (rules_.closeAction(tray_->inTray())) {
+    case CloseAction::HideWindows:
+      event->ignore();
+      if (stationList_) stationList_->hide();
+      hide();
+      return;
+    case CloseAction::Exit:
+      event->ignore();
+      Exit();
+      return;
+    case CloseAction::CloseAndExit:
+      CloseDownMainWindow();
+      event->accept();
+      Q_EMIT exitRequested();
+      return;
   }
-  if (hide == 0 || hide == 1) {
-    event->ignore();
-    Exit();
-    return;
-  }
-  CloseDownMainWindow();
-  event->accept();
-  Q_EMIT exitRequested();
 }
 
 void MainWindow::CloseDownMainWindow() {
@@ -624,40 +519,25 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
     return;
   }
-  switch (event->key()) {
-    case Qt::Key_Space:
-      Q_EMIT playPauseRequested();
-      break;
-    case Qt::Key_Left:
-      Q_EMIT seekByRequested(-kSeekStepSeconds);
-      break;
-    case Qt::Key_Right:
-      Q_EMIT seekByRequested(kSeekStepSeconds);
-      break;
-    case Qt::Key_Up:
-      StepVolume(1);
-      break;
-    case Qt::Key_Down:
-      StepVolume(-1);
-      break;
-    case Qt::Key_PageUp:
-      Q_EMIT previousRequested();
-      break;
-    case Qt::Key_PageDown:
-      Q_EMIT nextRequested();
-      break;
-    case Qt::Key_M:
-      Q_EMIT muteToggled();
-      break;
-    case Qt::Key_F:
-      Q_EMIT fullScreenToggleRequested();
-      break;
-    case Qt::Key_Escape:
-      Q_EMIT leaveFullScreenRequested();
-      break;
-    default:
-      QWidget::keyPressEvent(event);
+  const std::pair<int, std::function<void()>> keys[] = {
+      {Qt::Key_Space, [this] { Q_EMIT playPauseRequested(); }},
+      {Qt::Key_Left, [this] { Q_EMIT seekByRequested(-kSeekStepSeconds); }},
+      {Qt::Key_Right, [this] { Q_EMIT seekByRequested(kSeekStepSeconds); }},
+      {Qt::Key_Up, [this] { StepVolume(1); }},
+      {Qt::Key_Down, [this] { StepVolume(-1); }},
+      {Qt::Key_PageUp, [this] { Q_EMIT previousRequested(); }},
+      {Qt::Key_PageDown, [this] { Q_EMIT nextRequested(); }},
+      {Qt::Key_M, [this] { Q_EMIT muteToggled(); }},
+      {Qt::Key_F, [this] { Q_EMIT fullScreenToggleRequested(); }},
+      {Qt::Key_Escape, [this] { Q_EMIT leaveFullScreenRequested(); }},
+  };
+  for (const auto& [key, action] : keys) {
+    if (event->key() == key) {
+      action();
+      return;
+    }
   }
+  QWidget::keyPressEvent(event);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QUrl>
 #include <QWidget>
 #include <array>
 
@@ -10,39 +11,39 @@ class QMenu;
 class QPushButton;
 class QSlider;
 class QTextBrowser;
-class QTimer;
 class QToolButton;
 
 namespace quenvox {
 
 class TrayIcon;
+class WindowRules;
 
 // The player window, the first window of the process: the video area, the information pages over
 // it, the status line, the time, the progress slider, the transport buttons, volume and the
 // button that shows and hides the docked station list window, its menu and the tray icon.
 //
 // A view: what the user does goes out through signals, what the player does comes in through the
-// Show... operations; it holds no playback state. Controls carry their design names as object
-// names (style sheets select by them).
+// Show... operations; it holds no playback state. The window rules (close, mode, on top, snapping,
+// position) decide; the window asks them and shows what they say. Controls carry their design names
+// as object names (style sheets select by them).
 class MainWindow : public QWidget {
   Q_OBJECT
 
  public:
-  MainWindow();
+  explicit MainWindow(WindowRules& rules);
   ~MainWindow() override;
 
   // The native window the engine draws video into.
   QWidget* videoArea() const { return videoArea_; }
   TrayIcon& tray() { return *tray_; }
 
-  // The start-up steps of the window itself, from config.ini: drop target, title, position,
-  // height, skin, display mode, always-on-top, tray icon.
-  void InitMainWindow();
+  // The start-up steps of the window itself, from the window rules: drop target, title,
+  // position, height, skin (a path; empty: none), display mode, always-on-top, tray icon.
+  void InitMainWindow(const QString& skinPath);
   // The window that follows the main window at its right edge.
   void AttachStationListWindow(QWidget* window);
 
   void ApplySkin(const QString& path);
-  void LoadTrimInterval();
   // Adds the tray icon with the window's icon, or replaces the tip of the one shown.
   void ShowTrayIcon(const QString& tip);
   void RemoveTrayIcon();
@@ -50,8 +51,8 @@ class MainWindow : public QWidget {
   // Brings the windows to the front, out of the tray if they are hidden there.
   void ShowWindows();
   void ShowMainMenu(const QPoint& globalPos);
-  void ToggleSimpleMode();
-  void ToggleAlwaysOnTop();
+  void ShowSimpleMode(bool on);
+  void ShowAlwaysOnTop(bool on);
   // Runs on every move: the station list window follows at the right edge and the main window
   // snaps to the screen edges.
   void DockAndSnap();
@@ -63,7 +64,6 @@ class MainWindow : public QWidget {
   void RearrangeWindows();
   // Ends the program: the window's closing steps run, then it asks for the end (exitRequested).
   void Exit();
-  bool simpleMode() const;
 
   void ShowStatusLine(const QString& line);
   void ShowTime(const QString& text);
@@ -79,6 +79,8 @@ class MainWindow : public QWidget {
   // The name and the stream title of what plays (both empty: nothing): the window's title
   // reads "title — name" while a title is known, and the tray tip gains a line with it.
   void ShowNowPlaying(const QString& name, const QString& title);
+  // The information page asked for last, over the video area.
+  void ShowInfoPageText(const QString& html);
 
  Q_SIGNALS:
   void openRequested();
@@ -104,6 +106,10 @@ class MainWindow : public QWidget {
   void settingsRequested();
   void aboutRequested();
   void updateCheckRequested();
+  // An information button: the page of the vendor web server at `path` ("/ombrel/2.htm").
+  void infoPageRequested(const QString& path);
+  // A link of the information page shown.
+  void infoLinkClicked(const QUrl& link);
   // The window's closing steps: playback must stop before the window goes.
   void closingDown();
   // The program is to end (Exit, or a close that ends it); the window's closing steps have run.
@@ -131,7 +137,7 @@ class MainWindow : public QWidget {
   // Moves the station list window to the main window's right edge, `top` high.
   void DockStationList(int top);
   void SaveWindowPosition();
-  void ShowInfoPage(const QString& path);
+  void OpenInfoPage(const QString& path);
   void StepVolume(int steps);
 
   QWidget* videoArea_ = nullptr;
@@ -152,16 +158,13 @@ class MainWindow : public QWidget {
   QPushButton* stationListToggle_ = nullptr;
   QToolButton* nowPlayingButton_ = nullptr;    // hides the information page
   std::array<QToolButton*, 6> infoButtons_{};  // pages 1..6 of the vendor web server
-  QTimer* trimClock_ = nullptr;                // trims the working set
   QMenu* menu_ = nullptr;
   QAction* simpleModeAction_ = nullptr;
   QAction* alwaysOnTopAction_ = nullptr;
   TrayIcon* tray_ = nullptr;
   QWidget* stationList_ = nullptr;
-  QString productName_;      // the window's title while no stream title is known
-  QString trayTip_;          // the tray tip as last set, without the stream title
-  int infoPageRequest_ = 0;  // counts the pages asked for
-  QString infoPagePath_;     // the page asked for last, on the vendor web server
+  WindowRules& rules_;
+  QString trayTip_;  // the tray tip as last set, without the stream title
   bool closedDown_ = false;
   bool shownOnce_ = false;
 };

@@ -13,7 +13,8 @@
 #include "core/text.h"
 #include "core/trace.h"
 #include "online/ad_rotator.h"
-#include "shell/controls.h"
+#include "widgets/config_color.h"
+#include "widgets/controls.h"
 #include "shell/link_label.h"
 #include "stations/station_selection.h"
 
@@ -58,23 +59,6 @@ void ShowNames(QListWidget* list, const QStringList& names, int row) {
 }
 
 }  // namespace
-
-QColor ColorFromConfig(qint64 value) {
-  const auto v = static_cast<quint32>(value);
-  return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
-}
-
-qint64 ColorToConfig(const QColor& color) {
-  return color.red() | (color.green() << 8) | (color.blue() << 16);
-}
-
-QColor ListColorSetting(ConfigKey key) {
-  const QString text = Config().ReadText(key);
-  if (!text.isEmpty()) return ColorFromConfig(TruncToInt(ToNumber(text)));
-  const bool background =
-      QStringView(key.key) == keys::kListBg.key || QStringView(key.key) == keys::kMenuBg.key;
-  return background ? QColor(Qt::white) : QColor(Qt::black);
-}
 
 StationListLayout ComputeStationListLayout(int w, int h, int adCaptionBytes, int adLinkHeight) {
   StationListLayout l;
@@ -141,7 +125,6 @@ StationListWindow::StationListWindow(StationSelection& selection, QWidget* owner
   }
   MirrorSelection();
   WatchForChoosing(true);
-  InitStationListWindow();
 }
 
 // A pointer that moves over a list, or a press in one, is the user beginning to choose. Moves are
@@ -186,22 +169,11 @@ QListWidget* StationListWindow::stationList(ListPage page) const {
   return stationLists_[static_cast<size_t>(page)];
 }
 
-void StationListWindow::InitStationListWindow() {
-  ApplyListColors();
-  if (Config().ReadInt(keys::kList) == 1) {
-    selection_.setSorted(true);
-    selection_.FillCategoryLists();
-  }
-}
-
-void StationListWindow::ApplyListColors() {
-  const QColor listFont = ListColorSetting(keys::kListFont);
-  const QColor menuFont = ListColorSetting(keys::kMenuFont);
-  const QColor listBg = ListColorSetting(keys::kListBg);
-  const QColor menuBg = ListColorSetting(keys::kMenuBg);
+void StationListWindow::ShowListColors(const ListColors& colors) {
+  const auto [listFont, listBg, menuFont, menuBg] = colors;
   for (ListPage page : kListPages) {
-    SetListColors(categoryList(page), listFont, listBg);
-    SetListColors(stationList(page), menuFont, menuBg);
+    SetListColors(categoryList(page), ColorFromConfig(listFont), ColorFromConfig(listBg));
+    SetListColors(stationList(page), ColorFromConfig(menuFont), ColorFromConfig(menuBg));
   }
 }
 

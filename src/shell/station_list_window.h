@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <array>
 
-#include "core/config_store.h"
+#include "core/options.h"
 
 class QLabel;
 class QListWidget;
@@ -29,8 +29,8 @@ class StationListWindow : public QWidget {
  public:
   StationListWindow(StationSelection& selection, QWidget* owner);
 
-  // The four lists' colours from config.ini.
-  void ApplyListColors();
+  // The four lists' colours.
+  void ShowListColors(const ListColors& colors);
   // The advertisement link's caption (the title's first 256 characters) and address; it is
   // placed anew for the caption.
   void ShowAd(const QString& title, const QString& address);
@@ -54,7 +54,6 @@ class StationListWindow : public QWidget {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  void InitStationListWindow();
   void WatchForChoosing(bool on);
   void ShowListMenu(const QPoint& globalPos);
   void MirrorSelection();
@@ -83,11 +82,5 @@ struct StationListLayout {
 };
 StationListLayout ComputeStationListLayout(int w, int h, int adCaptionBytes, int adLinkHeight);
 
-// A colour as config.ini stores it (an integer with red in the lowest byte), and back.
-QColor ColorFromConfig(qint64 value);
-qint64 ColorToConfig(const QColor& color);
-// The colour a key of section ListColor gives the lists: its value as a real number, truncated;
-// a key that was never set keeps the lists readable, dark text on a light background.
-QColor ListColorSetting(ConfigKey key);
 
 }  // namespace quenvox

@@ -176,16 +176,6 @@ TEST_F(MainWindowTest, TrayIconFollowsTheProgramsCalls) {
   EXPECT_FALSE(w.tray().shown());
 }
 
-TEST_F(MainWindowTest, TrimTimerFollowsTheSetting) {
-  WriteConfig(QStringLiteral("[main]\nmemory=3000"));
-  MainWindow& w = Start();
-  EXPECT_TRUE(control<QTimer>(QStringLiteral("优化内存时钟")).isActive());
-  EXPECT_EQ(control<QTimer>(QStringLiteral("优化内存时钟")).interval(), 3000);
-  config().WriteText(keys::kMemory, u"0");
-  w.LoadTrimInterval();
-  EXPECT_FALSE(control<QTimer>(QStringLiteral("优化内存时钟")).isActive());
-}
-
 TEST_F(MainWindowTest, LayoutFollowsTheWindowSize) {
   MainWindow& w = Start();
   w.show();  // a hidden window gets its resize events when shown

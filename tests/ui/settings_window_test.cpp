@@ -198,7 +198,7 @@ TEST_F(SettingsWindowTest, ApplyWritesEachOptionAndMakesItTakeEffect) {
   EXPECT_EQ(c.ReadText(keys::kMagn), QStringLiteral("15"));
   EXPECT_EQ(c.ReadText(keys::kMemory), QString());
   EXPECT_EQ(c.ReadText(keys::kMem), QString());
-  EXPECT_FALSE(control<QTimer>(QStringLiteral("优化内存时钟")).isActive());
+  EXPECT_FALSE(program().windowRules().trimClock().isActive());
   EXPECT_EQ(c.ReadText(keys::kList), QStringLiteral("1"));
   EXPECT_EQ(control<QListWidget>(QStringLiteral("列表框电台")).item(0)->text(),
             QStringLiteral("a"));
@@ -233,27 +233,33 @@ TEST_F(SettingsWindowTest, OkWithNothingEditedWritesEveryKeyAgain) {
   ASSERT_FALSE(applyEnabled());
   Press(u"确定按钮");
   const ConfigStore c = config();
-  const std::pair<ConfigKey, const char*> written[] = {{keys::kMagnetism, ""},
-                                                       {keys::kMagn, ""},
-                                                       {keys::kIco, "0"},
-                                                       {keys::kMemory, "0"},
-                                                       {keys::kHide, "1"},
-                                                       {keys::kPlayer, "0"},
-                                                       {keys::kList, "0"},
-                                                       {keys::kCycle, "0"},
-                                                       {keys::kListFont, "0"},
-                                                       {keys::kListBg, "16777215"},
-                                                       {keys::kMenuFont, "0"},
-                                                       {keys::kMenuBg, "16777215"},
-                                                       {keys::kDefaultSkin, "/skin/"},
-                                                       {keys::kSkin, "-1"}};
+  const std::pair<ConfigKey, const char*> written[] = {
+      {keys::kMagnetism, ""},      {keys::kMagn, ""},      {keys::kIco, "0"},
+      {keys::kMemory, "0"},        {keys::kHide, "1"},     {keys::kPlayer, "0"},
+      {keys::kList, "0"},          {keys::kCycle, "0"},    {keys::kListFont, "0"},
+      {keys::kListBg, "16777215"}, {keys::kMenuFont, "0"}, {keys::kMenuBg, "16777215"}};
   for (const auto& [key, value] : written) {
     EXPECT_EQ(c.ReadText(key), QString::fromUtf8(value))
         << QString::fromUtf16(key.key).toStdString();
   }
-  // No skin to choose: the skin path is the folder itself, which is reported.
-  ASSERT_EQ(prompts_.records.size(), 1u);
-  EXPECT_EQ(prompts_.records[0].text, QStringLiteral("皮肤未找到!"));
+  // No skin to choose: the skin stays as it was, and nothing is reported.
+  EXPECT_FALSE(ReadConfigBytes().contains("DefaultSkin"));
+  EXPECT_FALSE(ReadConfigBytes().contains("Skin="));
+  EXPECT_TRUE(prompts_.records.empty());
+}
+
+TEST_F(SettingsWindowTest, OkWithNoSkinChosenKeepsTheStoredSkin) {
+  WriteSkin(QStringLiteral("blue.she"), "QLabel { color: #0000fe; }");
+  WriteConfig(QStringLiteral("[main]\nDefaultSkin=/skin/blue.she\nSkin=7"));  // out of range
+  Start();
+  Open();
+  ASSERT_EQ(field<QComboBox>(u"皮肤组合框").currentIndex(), -1);
+  Press(u"确定按钮");
+  EXPECT_EQ(config().ReadText(keys::kDefaultSkin), QStringLiteral("/skin/blue.she"));
+  Stop();
+  Start();  // the next start finds its skin
+  EXPECT_TRUE(prompts_.records.empty());
+  EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("#0000fe")));
 }
 
 TEST_F(SettingsWindowTest, CancelAndTheCloseBoxWriteNothing) {

@@ -3,7 +3,7 @@
 #include <QDBusObjectPath>
 
 #include "engine/media_engine.h"
-#include "shell/mpris.h"
+#include "desktop/mpris.h"
 #include "support/print_qt.h"
 
 namespace quenvox {

@@ -7,7 +7,6 @@
 
 namespace quenvox {
 
-class MainWindow;
 class PlaybackController;
 class PlayerStatus;
 class StationSelection;
@@ -21,19 +20,18 @@ QString MprisPlaybackStatus(int playState);
 QVariantMap MprisMetadata(const QString& name, const QString& title);
 
 // The player on the desktop's session bus as org.mpris.MediaPlayer2.quenvox, so that media keys
-// and the desktop's player controls reach it. It talks to the playback layer, and to the main
-// window only to raise it and to end the program. Without a session bus it does nothing.
+// and the desktop's player controls reach it. It talks to the playback layer; raising the windows
+// and ending the program go out as requests. Without a session bus it does nothing.
 class MprisService : public QObject {
   Q_OBJECT
 
  public:
-  MprisService(MainWindow& window, PlaybackController& playback, PlayerStatus& status,
-               TrackNavigator& navigator, StationSelection& selection, QObject* parent = nullptr);
+  MprisService(PlaybackController& playback, PlayerStatus& status, TrackNavigator& navigator,
+               StationSelection& selection, QObject* parent = nullptr);
 
   // Registers on the session bus; false when there is none or the name is taken.
   bool Register();
 
-  MainWindow& window() const { return window_; }
   PlaybackController& playback() const { return playback_; }
   TrackNavigator& navigator() const { return navigator_; }
   QString playbackStatus() const { return MprisPlaybackStatus(playState_); }
@@ -42,11 +40,15 @@ class MprisService : public QObject {
   bool canPause() const;
   qint64 positionMicroseconds() const;
 
+ Q_SIGNALS:
+  // The desktop asks for the player's windows, or for the program to end.
+  void raiseRequested();
+  void quitRequested();
+
  private:
   // Emits org.freedesktop.DBus.Properties.PropertiesChanged for the player interface.
   void NotifyChanged(const QVariantMap& properties);
 
-  MainWindow& window_;
   PlaybackController& playback_;
   PlayerStatus& status_;
   TrackNavigator& navigator_;

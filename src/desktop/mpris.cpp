@@ -1,4 +1,4 @@
-#include "shell/mpris.h"
+#include "desktop/mpris.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
@@ -10,7 +10,6 @@
 #include "playback/playback_controller.h"
 #include "playback/player_status.h"
 #include "playback/track_navigation.h"
-#include "shell/main_window.h"
 #include "stations/station_selection.h"
 
 namespace quenvox {
@@ -49,8 +48,8 @@ class RootAdaptor : public QDBusAbstractAdaptor {
   }
 
  public Q_SLOTS:
-  void Raise() { s_.window().ShowWindows(); }
-  void Quit() { s_.window().Exit(); }
+  void Raise() { Q_EMIT s_.raiseRequested(); }
+  void Quit() { Q_EMIT s_.quitRequested(); }
 
  private:
   MprisService& s_;
@@ -147,10 +146,9 @@ QVariantMap MprisMetadata(const QString& name, const QString& title) {
   return metadata;
 }
 
-MprisService::MprisService(MainWindow& window, PlaybackController& playback, PlayerStatus& status,
+MprisService::MprisService(PlaybackController& playback, PlayerStatus& status,
                            TrackNavigator& navigator, StationSelection& selection, QObject* parent)
     : QObject(parent),
-      window_(window),
       playback_(playback),
       status_(status),
       navigator_(navigator),

@@ -20,6 +20,7 @@
 #include "fixtures/loopback_server.h"
 #include "platform/prompt.h"
 #include "support/controls.h"
+#include "support/program_probe.h"
 #include "support/scripted_engine.h"
 
 namespace {
@@ -70,12 +71,13 @@ int main(int argc, char** argv) {
   quenvox::ScriptedPrompts prompts;  // the failure messages when the downloads give up
   quenvox::Program program(
       [](QWidget*) { return std::make_unique<quenvox::test::ScriptedEngine>(); });
+  const quenvox::test::ProgramProbe parts(program);
   program.mainWindow().show();
 
   const std::pair<const char*, std::function<void()>> waits[] = {
-      {"station lists", [&] { program.listUpdater().UpdateStationLists(); }},
-      {"announcements", [&] { program.adRotator().DownloadAdList(); }},
-      {"update check", [&] { program.updateChecker().CheckForUpdate(); }},
+      {"station lists", [&] { parts.listUpdater().UpdateStationLists(); }},
+      {"announcements", [&] { parts.adRotator().DownloadAdList(); }},
+      {"update check", [&] { parts.updateChecker().CheckForUpdate(); }},
       {"information page",
        [&] {
          quenvox::test::Control<QToolButton>(program.mainWindow(), QStringLiteral("GIF动画按钮2"))

@@ -17,6 +17,7 @@
 #include "core/app_paths.h"
 #include "core/text.h"
 #include "support/controls.h"
+#include "support/program_probe.h"
 #include "support/scripted_engine.h"
 
 namespace {
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
   // The whole program, so that the station list window shows every fill as it does for a user.
   quenvox::Program program(
       [](QWidget*) { return std::make_unique<quenvox::test::ScriptedEngine>(); });
-  quenvox::StationSelection& selection = program.selection();
+  quenvox::StationSelection& selection = quenvox::test::ProgramProbe(program).selection();
 
   std::vector<double> ms;
   for (int run = 0; run < kRuns; ++run) {

@@ -21,6 +21,7 @@
 #include "app/program.h"
 #include "core/app_paths.h"
 #include "support/controls.h"
+#include "support/program_probe.h"
 #include "support/scripted_engine.h"
 
 namespace {
@@ -68,15 +69,16 @@ int main(int argc, char** argv) {
     engine = scripted.get();
     return scripted;
   });
+  const quenvox::test::ProgramProbe parts(program);
   quenvox::MainWindow& window = program.mainWindow();
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
-  program.playback().OpenMedia(QStringLiteral("http://127.0.0.1:9/long.mp3"));  // not fetched
+  parts.playback().OpenMedia(QStringLiteral("http://127.0.0.1:9/long.mp3"));  // not fetched
   engine->setDuration(QStringLiteral("36000"));
   engine->setPlayState(quenvox::kPlayPlaying);  // starts the half-second timer
   // The now-playing line comes once, before the measured runs.
-  if (!QTest::qWaitFor([&] { return !program.status().nowPlayingClock().isActive(); })) return 1;
-  const QTimer& clock = program.status().realTimeClock();
+  if (!QTest::qWaitFor([&] { return !parts.status().nowPlayingClock().isActive(); })) return 1;
+  const QTimer& clock = parts.status().realTimeClock();
   // After each tick the engine moves on by the timer's interval, as a playing engine would.
   QObject::connect(&clock, &QTimer::timeout, &window, [&clock, engine] {
     engine->position += clock.interval() / 1000.0;

@@ -22,6 +22,9 @@
 #include "stations/station_selection.h"
 
 namespace quenvox {
+namespace test {
+class ProgramProbe;
+}
 
 // Makes the engine the video area plays in. The program's engine loads the libmpv module on
 // first play; tests pass a scripted one.
@@ -39,33 +42,21 @@ class Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  // Null once the main window is gone.
-  MainWindow* mainWindowOrNull() const { return mainWindow_; }
   MainWindow& mainWindow() const { return *mainWindow_; }
-  WindowRules& windowRules() const { return *windowRules_; }
-  StationListWindow& stationListWindow() const { return *stationList_; }
-  MediaEngine& engine() const { return *engine_; }
-  StationSelection& selection() const { return *selection_; }
-  PlayerStatus& status() const { return *status_; }
-  PlaybackController& playback() const { return *playback_; }
-  TrackNavigator& navigator() const { return *navigator_; }
-  ListUpdater& listUpdater() const { return *listUpdater_; }
-  // The settings window while it is open, else null.
-  SettingsWindow* settingsWindow() const { return settings_; }
-  // The about window while it is open, else null.
-  AboutWindow* aboutWindow() const { return about_; }
-  AdRotator& adRotator() const { return *ads_; }
-  UpdateChecker& updateChecker() const { return *updates_; }
 
-  // Opens the settings window, or brings the open one to the front.
-  void ShowSettingsWindow();
   // The player's place on the desktop's session bus (media keys, player controls). Run once the
   // windows show: it costs the start nothing.
   void StartDesktopServices();
+
+ private:
+  // Tests reach the parts through it.
+  friend class test::ProgramProbe;
+
+  // Opens the settings window, or brings the open one to the front.
+  void ShowSettingsWindow();
   // Opens the about window, or brings the open one to the front.
   void ShowAboutWindow();
 
- private:
   void ConnectPlayback();
   void ConnectStations();
   void ConnectOptions();

@@ -14,6 +14,7 @@
 #include "support/controls.h"
 #include "support/gbk_file.h"
 #include "support/print_qt.h"
+#include "support/program_probe.h"
 #include "support/scripted_engine.h"
 
 namespace quenvox::test {
@@ -54,9 +55,9 @@ class MainWindowTest : public ::testing::Test {
 
   QString path(const QString& name) const { return dir_.filePath(name); }
   ConfigStore config() const { return ConfigStore(path(QStringLiteral("config.ini"))); }
-  Program& program() { return *program_; }
+  ProgramProbe program() { return ProgramProbe(*program_); }
   MainWindow& window() { return program_->mainWindow(); }
-  StationListWindow& lists() { return program_->stationListWindow(); }
+  StationListWindow& lists() { return program().stationListWindow(); }
   ScriptedEngine& engine() { return *engine_; }
   // A control of the main window or of the station list window by its design name.
   template <typename T = QWidget>

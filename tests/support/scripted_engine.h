@@ -16,7 +16,7 @@ namespace quenvox::test {
 class ScriptedEngine final : public MediaEngine {
  public:
   std::vector<QString> calls;
-  MediaFacts media;
+  MediaFacts media;  // what currentMedia() answers
   double position = 0;
   QString positionString;
   int buffering = 0;

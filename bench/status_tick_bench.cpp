@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
   parts.playback().OpenMedia(QStringLiteral("http://127.0.0.1:9/long.mp3"));  // not fetched
-  engine->setDuration(QStringLiteral("36000"));
+  engine->media.length = 36000;
   engine->setPlayState(quenvox::kPlayPlaying);  // starts the half-second timer
   // The now-playing line comes once, before the measured runs.
   if (!QTest::qWaitFor([&] { return !parts.status().nowPlayingClock().isActive(); })) return 1;

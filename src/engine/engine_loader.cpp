@@ -58,13 +58,13 @@ void EngineLoader::adoptEngine(std::unique_ptr<MediaEngine> engine) {
       .statusChange = [this] { raiseStatusChange(); },
       .fullScreenChange = {},
   });
-  engine_->setVolume(volume_);
-  engine_->setBalance(balance_);
-  engine_->setPlayCount(playCount_);
-  engine_->setStretchToFit(stretchToFit_);
+  engine_->setVolume(kept_.volume);
+  engine_->setBalance(kept_.balance);
+  engine_->setPlayCount(kept_.playCount);
+  engine_->setStretchToFit(kept_.stretchToFit);
   engine_->setAutoStart(false);  // the kept address is only written here; the caller plays it
   if (!url_.isEmpty()) engine_->setURL(url_);
-  engine_->setAutoStart(autoStart_);
+  engine_->setAutoStart(kept_.autoStart);
 }
 
 void EngineLoader::preload() {
@@ -107,7 +107,7 @@ void EngineLoader::setURL(const QString& url) {
   url_ = url;
   if (engine_) {
     engine_->setURL(url);
-  } else if (autoStart_) {
+  } else if (kept_.autoStart) {
     play();
   }
 }
@@ -117,17 +117,17 @@ int EngineLoader::playState() const {
 }
 
 void EngineLoader::setFullScreen(bool on) {
-  if (on == fullScreen_) return;
-  fullScreen_ = on;
+  if (on == kept_.fullScreen) return;
+  kept_.fullScreen = on;
   post([this, on] { raiseFullScreenChange(on); });
 }
 
 bool EngineLoader::stretchToFit() const {
-  return engine_ ? engine_->stretchToFit() : stretchToFit_;
+  return engine_ ? engine_->stretchToFit() : kept_.stretchToFit;
 }
 
 void EngineLoader::setStretchToFit(bool on) {
-  stretchToFit_ = on;
+  kept_.stretchToFit = on;
   if (engine_) engine_->setStretchToFit(on);
 }
 
@@ -178,43 +178,43 @@ QString EngineLoader::currentPositionString() const {
 }
 
 int EngineLoader::volume() const {
-  return engine_ ? engine_->volume() : volume_;
+  return engine_ ? engine_->volume() : kept_.volume;
 }
 
 void EngineLoader::setVolume(int volume) {
-  volume_ = std::clamp(volume, 0, 100);
-  if (engine_) engine_->setVolume(volume_);
+  kept_.volume = std::clamp(volume, 0, 100);
+  if (engine_) engine_->setVolume(kept_.volume);
 }
 
 int EngineLoader::balance() const {
-  return engine_ ? engine_->balance() : balance_;
+  return engine_ ? engine_->balance() : kept_.balance;
 }
 
 void EngineLoader::setBalance(int balance) {
-  balance_ = std::clamp(balance, -100, 100);
-  if (engine_) engine_->setBalance(balance_);
+  kept_.balance = std::clamp(balance, -100, 100);
+  if (engine_) engine_->setBalance(kept_.balance);
 }
 
 int EngineLoader::playCount() const {
-  return engine_ ? engine_->playCount() : playCount_;
+  return engine_ ? engine_->playCount() : kept_.playCount;
 }
 
 void EngineLoader::setPlayCount(int count) {
-  playCount_ = std::max(1, count);
-  if (engine_) engine_->setPlayCount(playCount_);
+  kept_.playCount = std::max(1, count);
+  if (engine_) engine_->setPlayCount(kept_.playCount);
 }
 
 bool EngineLoader::autoStart() const {
-  return engine_ ? engine_->autoStart() : autoStart_;
+  return engine_ ? engine_->autoStart() : kept_.autoStart;
 }
 
 void EngineLoader::setAutoStart(bool autoStart) {
-  autoStart_ = autoStart;
+  kept_.autoStart = autoStart;
   if (engine_) engine_->setAutoStart(autoStart);
 }
 
-QString EngineLoader::getItemInfo(const QString& attribute) const {
-  return engine_ ? engine_->getItemInfo(attribute) : QString();
+MediaFacts EngineLoader::currentMedia() const {
+  return engine_ ? engine_->currentMedia() : MediaFacts();
 }
 
 int EngineLoader::bufferingProgress() const {

@@ -40,7 +40,7 @@ class EngineLoader final : public MediaEngine {
   QString URL() const override;
   void setURL(const QString& url) override;
   int playState() const override;
-  bool fullScreen() const override { return fullScreen_; }
+  bool fullScreen() const override { return kept_.fullScreen; }
   void setFullScreen(bool on) override;
   bool stretchToFit() const override;
   void setStretchToFit(bool on) override;
@@ -63,7 +63,7 @@ class EngineLoader final : public MediaEngine {
   bool autoStart() const override;
   void setAutoStart(bool autoStart) override;
 
-  QString getItemInfo(const QString& attribute) const override;
+  MediaFacts currentMedia() const override;
   int bufferingProgress() const override;
 
  private:
@@ -71,7 +71,7 @@ class EngineLoader final : public MediaEngine {
   bool ensureEngine();
   // Loads the module if need be and creates an engine; on any thread.
   std::unique_ptr<MediaEngine> createEngine(QString& failure);
-  // Makes `engine` the one calls go to and hands it the kept values.
+  // Makes `engine` the one calls go to and hands it the kept address and values.
   void adoptEngine(std::unique_ptr<MediaEngine> engine);
   // On the GUI thread once the worker has finished.
   void finishPreload();
@@ -95,15 +95,10 @@ class EngineLoader final : public MediaEngine {
   bool preloadStarted_ = false;  // at most one preload
   bool playAfterPreload_ = false;
 
-  // Kept until the engine exists.
+  // Kept until the engine exists; full screen stays here.
   QString url_;
   int playState_ = kPlayUndefined;
-  int volume_ = 100;
-  int balance_ = 0;
-  int playCount_ = 1;
-  bool autoStart_ = true;
-  bool stretchToFit_ = false;
-  bool fullScreen_ = false;
+  EngineValues kept_;
 };
 
 }  // namespace quenvox

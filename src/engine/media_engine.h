@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace quenvox {
 
@@ -43,59 +44,23 @@ struct EngineEvents {
   std::function<void(bool)> fullScreenChange;
 };
 
-class MediaEngine;
-
-// The engine's member objects. Each is a reference to the engine that created it; the program
-// holds them in the process-wide holders and drops them as the player's design says.
-class EngineControls {
- public:
-  explicit EngineControls(MediaEngine* engine) : engine_(engine) {}
-  void play();
-  void stop();
-  void pause();
-  double currentPosition() const;  // seconds
-  void setCurrentPosition(double seconds);
-  QString currentPositionString() const;  // "mm:ss", "h:mm:ss" from one hour; empty when idle
-
- private:
-  MediaEngine* engine_;
+// What the engine knows of the item it plays; empty while it follows none.
+struct MediaFacts {
+  // Seconds, for an item one can seek in once its length is known; none for a live stream.
+  std::optional<double> length;
+  QString title;        // the stream's current title (ICY), else the file's title
+  QString streamTitle;  // the stream's current title only; empty when it sends none
+  QString stationName;  // the station's name (ICY)
 };
 
-class EngineSettings {
- public:
-  explicit EngineSettings(MediaEngine* engine) : engine_(engine) {}
-  int volume() const;  // 0..100
-  void setVolume(int volume);
-  int balance() const;  // -100 (left only) .. 100 (right only)
-  void setBalance(int balance);
-  int playCount() const;  // 999 loops, 1 plays once
-  void setPlayCount(int count);
-  bool autoStart() const;
-  void setAutoStart(bool autoStart);
-
- private:
-  MediaEngine* engine_;
-};
-
-class EngineMedia {
- public:
-  explicit EngineMedia(MediaEngine* engine) : engine_(engine) {}
-  // "Duration": seconds as text, empty for a live stream or before the length is known;
-  // "Title": the stream's current title (ICY) or the file's title; "StreamTitle": the stream's
-  // current title only, empty when it sends none; "Name": the station's name.
-  QString getItemInfo(const QString& attribute) const;
-
- private:
-  MediaEngine* engine_;
-};
-
-class EngineNetwork {
- public:
-  explicit EngineNetwork(MediaEngine* engine) : engine_(engine) {}
-  int bufferingProgress() const;  // percent, 0..100
-
- private:
-  MediaEngine* engine_;
+// The values the program sets on an engine, as it last set them.
+struct EngineValues {
+  int volume = 100;   // 0..100
+  int balance = 0;    // -100 (left only) .. 100 (right only)
+  int playCount = 1;  // 999 loops, 1 plays once
+  bool autoStart = true;
+  bool stretchToFit = false;
+  bool fullScreen = false;
 };
 
 // The player component as the program uses it. All calls and all events are on the GUI thread.
@@ -122,29 +87,31 @@ class MediaEngine {
   // play may get ready now, without blocking the caller.
   virtual void preload() {}
 
-  EngineControls controls() { return EngineControls(this); }
-  EngineSettings settings() { return EngineSettings(this); }
-  EngineMedia currentMedia() { return EngineMedia(this); }
-  EngineNetwork network() { return EngineNetwork(this); }
+  // The program's design reaches the engine's members through these groups; they are the
+  // engine itself.
+  MediaEngine& controls() { return *this; }
+  MediaEngine& settings() { return *this; }
+  MediaEngine& network() { return *this; }
+  virtual MediaFacts currentMedia() const = 0;
 
   virtual void play() = 0;
   virtual void stop() = 0;
   virtual void pause() = 0;
-  virtual double currentPosition() const = 0;
+  virtual double currentPosition() const = 0;  // seconds
   virtual void setCurrentPosition(double seconds) = 0;
+  // "mm:ss", "h:mm:ss" from one hour; empty when idle.
   virtual QString currentPositionString() const = 0;
 
-  virtual int volume() const = 0;
+  virtual int volume() const = 0;  // 0..100
   virtual void setVolume(int volume) = 0;
-  virtual int balance() const = 0;
+  virtual int balance() const = 0;  // -100 (left only) .. 100 (right only)
   virtual void setBalance(int balance) = 0;
-  virtual int playCount() const = 0;
+  virtual int playCount() const = 0;  // 999 loops, 1 plays once
   virtual void setPlayCount(int count) = 0;
   virtual bool autoStart() const = 0;
   virtual void setAutoStart(bool autoStart) = 0;
 
-  virtual QString getItemInfo(const QString& attribute) const = 0;
-  virtual int bufferingProgress() const = 0;
+  virtual int bufferingProgress() const = 0;  // percent, 0..100
 
  protected:
   void raiseOpenStateChange(int state) const {
@@ -160,55 +127,6 @@ class MediaEngine {
  private:
   EngineEvents events_;
 };
-
-inline void EngineControls::play() {
-  engine_->play();
-}
-inline void EngineControls::stop() {
-  engine_->stop();
-}
-inline void EngineControls::pause() {
-  engine_->pause();
-}
-inline double EngineControls::currentPosition() const {
-  return engine_->currentPosition();
-}
-inline void EngineControls::setCurrentPosition(double s) {
-  engine_->setCurrentPosition(s);
-}
-inline QString EngineControls::currentPositionString() const {
-  return engine_->currentPositionString();
-}
-inline int EngineSettings::volume() const {
-  return engine_->volume();
-}
-inline void EngineSettings::setVolume(int v) {
-  engine_->setVolume(v);
-}
-inline int EngineSettings::balance() const {
-  return engine_->balance();
-}
-inline void EngineSettings::setBalance(int b) {
-  engine_->setBalance(b);
-}
-inline int EngineSettings::playCount() const {
-  return engine_->playCount();
-}
-inline void EngineSettings::setPlayCount(int c) {
-  engine_->setPlayCount(c);
-}
-inline bool EngineSettings::autoStart() const {
-  return engine_->autoStart();
-}
-inline void EngineSettings::setAutoStart(bool a) {
-  engine_->setAutoStart(a);
-}
-inline QString EngineMedia::getItemInfo(const QString& attribute) const {
-  return engine_->getItemInfo(attribute);
-}
-inline int EngineNetwork::bufferingProgress() const {
-  return engine_->bufferingProgress();
-}
 
 // How the libmpv engine is set up. Tests use null outputs and a short network timeout.
 struct EngineOptions {

@@ -21,8 +21,11 @@
 #include <vector>
 
 #include "core/text.h"
+#include "engine/end_of_item.h"
 #include "engine/engine_address.h"
 #include "engine/media_engine.h"
+#include "engine/position_clock.h"
+#include "engine/reconnect_policy.h"
 
 namespace quenvox {
 namespace {
@@ -31,15 +34,6 @@ Q_LOGGING_CATEGORY(lcEngine, "quenvox.engine", QtInfoMsg)
 
 // Reply ids of our asynchronous requests: 0 for fire-and-forget requests, loads count up from 1.
 constexpr uint64_t kNoReply = 0;
-
-QString formatPosition(double seconds) {
-  const qint64 total = static_cast<qint64>(std::max(0.0, seconds));
-  const QChar zero(u'0');
-  const QString minSec =
-      QStringLiteral("%1:%2").arg((total / 60) % 60, 2, 10, zero).arg(total % 60, 2, 10, zero);
-  if (total < 3600) return minSec;
-  return QStringLiteral("%1:%2").arg(total / 3600).arg(minSec);
-}
 
 mpv_node stringNode(const char* text) {
   return {.u = {.string = const_cast<char*>(text)}, .format = MPV_FORMAT_STRING};
@@ -57,9 +51,9 @@ class MpvEngine final : public MediaEngine {
   QString URL() const override { return url_; }
   void setURL(const QString& url) override;
   int playState() const override { return reportedState_; }
-  bool fullScreen() const override { return fullScreen_; }
+  bool fullScreen() const override { return values_.fullScreen; }
   void setFullScreen(bool on) override;
-  bool stretchToFit() const override { return stretchToFit_; }
+  bool stretchToFit() const override { return values_.stretchToFit; }
   void setStretchToFit(bool on) override;
   void close() override;
 
@@ -75,12 +69,12 @@ class MpvEngine final : public MediaEngine {
   void setVolume(int volume) override;
   int balance() const override;
   void setBalance(int balance) override;
-  int playCount() const override { return playCount_; }
+  int playCount() const override { return values_.playCount; }
   void setPlayCount(int count) override;
-  bool autoStart() const override { return autoStart_; }
-  void setAutoStart(bool autoStart) override { autoStart_ = autoStart; }
+  bool autoStart() const override { return values_.autoStart; }
+  void setAutoStart(bool autoStart) override { values_.autoStart = autoStart; }
 
-  QString getItemInfo(const QString& attribute) const override;
+  MediaFacts currentMedia() const override;
   int bufferingProgress() const override;
 
  private:
@@ -119,7 +113,6 @@ class MpvEngine final : public MediaEngine {
   void failOrRetry();
   void scheduleReconnect();
   void cancelReconnect();
-  void resetReconnectAttempts();
   void applyLoopCount();
   void setPause(bool on);
   void resumeState();
@@ -146,19 +139,14 @@ class MpvEngine final : public MediaEngine {
   // the last statusChange delivered, so that every handler sees the states one by one, in order.
   int playState_ = kPlayUndefined;
   int reportedState_ = kPlayUndefined;
-  mutable QElapsedTimer positionRead_;
-  mutable std::optional<double> position_;
+  QElapsedTimer clock_;  // the monotonic clock the position is carried forward on
+  mutable PositionClock position_;
   // Counts the loads the program asked for. A state still queued from before the latest one
   // is dropped: the program's handlers react to states (they stop the engine on "stopped"),
   // and a stale "stopped" from leaving the last station would stop the next one.
   quint64 generation_ = 0;
   int openState_ = kOpenUndefined;
-  bool autoStart_ = true;
-  bool fullScreen_ = false;
-  bool stretchToFit_ = false;
-  int playCount_ = 1;
-  int volume_ = 100;  // only answered when mpv is unusable
-  int balance_ = 0;   // likewise
+  EngineValues values_;  // volume and balance are only answered from here when mpv is unusable
 
   // The load we are following: entryId_ is mpv's playlist entry (-1 while the loadfile reply is
   // outstanding, 0 for none); replies to older loads are recognised by their serial.
@@ -184,8 +172,7 @@ class MpvEngine final : public MediaEngine {
 
   QTimer reconnectTimer_;
   bool reconnecting_ = false;
-  int reconnectAttempt_ = 0;
-  int reconnectDelayMs_ = 0;
+  ReconnectPolicy reconnect_;
 };
 
 const MpvEngine::ObservedProperty MpvEngine::kObservedProperties[] = {
@@ -199,7 +186,8 @@ const uint64_t MpvEngine::kLengthReply = std::size(kObservedProperties);
 
 // May run on a worker thread (the loader's preload); the engine's objects live on the
 // application's thread, where every call and event goes.
-MpvEngine::MpvEngine(const EngineOptions& options) : options_(options) {
+MpvEngine::MpvEngine(const EngineOptions& options) : options_(options), reconnect_(options) {
+  clock_.start();
   QThread* appThread = QCoreApplication::instance()->thread();
   for (QObject* object :
        std::initializer_list<QObject*>{dispatcher_.get(), &reconnectTimer_, &openTimer_}) {
@@ -390,7 +378,7 @@ void MpvEngine::onPlaybackRestart() {
   openTimer_.stop();
   if (!restarted_) playingSince_.start();
   restarted_ = true;
-  position_.reset();      // after a seek, or a loop back to the start
+  position_.forget();     // after a seek, or a loop back to the start
   reconnecting_ = false;  // the attempts made so far still count (see onEndFile)
   resumeState();
 }
@@ -415,63 +403,79 @@ void MpvEngine::resumeState() {
   }
 }
 
+EndReason endReason(mpv_end_file_reason reason) {
+  switch (reason) {
+    case MPV_END_FILE_REASON_EOF:
+      return EndReason::Finished;
+    case MPV_END_FILE_REASON_STOP:
+      return EndReason::Stopped;
+    case MPV_END_FILE_REASON_QUIT:
+      return EndReason::Quit;
+    case MPV_END_FILE_REASON_ERROR:
+      return EndReason::Failed;
+    case MPV_END_FILE_REASON_REDIRECT:
+      return EndReason::Redirected;
+  }
+  return EndReason::Stopped;
+}
+
 void MpvEngine::onEndFile(const mpv_event_end_file& end) {
   if (end.playlist_entry_id == startedId_) startedId_ = 0;
   if (end.playlist_entry_id != entryId_ || entryId_ <= 0) return;
-  switch (end.reason) {
-    case MPV_END_FILE_REASON_REDIRECT:
-      // A playlist (e.g. a station's .pls) was expanded in its place: mpv goes on with the new
-      // entries, whose ids are consecutive; they are followed as one item.
-      if (end.playlist_insert_num_entries <= 0) {
-        entryId_ = 0;
-        failOrRetry();
-      } else {
-        entryId_ = end.playlist_insert_id;
-        lastEntryId_ = entryId_ + end.playlist_insert_num_entries - 1;
-      }
-      return;
-    case MPV_END_FILE_REASON_EOF:
-    case MPV_END_FILE_REASON_ERROR: {
-      if (entryId_ < lastEntryId_) {
-        ++entryId_;  // mpv moves on to the playlist's next entry by itself
-        restarted_ = false;
-        return;
-      }
-      const bool wasPlaying = restarted_;
-      entryId_ = 0;
-      restarted_ = false;
-      // mpv ends an item at once when the sound output cannot be opened: the network is not to
-      // blame. An item with video plays on without sound, and its end carries the same error.
-      const bool noAudioOutput =
-          end.reason == MPV_END_FILE_REASON_ERROR && end.error == MPV_ERROR_AO_INIT_FAILED;
-      if (noAudioOutput && !hasVideo_) {
-        qCDebug(lcEngine) << "the sound output could not be opened";
-        cancelReconnect();
-        setPlayState(kPlayNoAudioOutput);
-        return;
-      }
-      const bool failed = end.reason == MPV_END_FILE_REASON_ERROR && !noAudioOutput;
-      if (failed) qCDebug(lcEngine) << "mpv could not play" << url_ << mpv_error_string(end.error);
-      if (reconnecting_) {
-        scheduleReconnect();
-      } else if (live_ && wasPlaying && options_.reconnectAttempts > 0) {
-        // A live stream does not end: the connection dropped. Reopen it. Only a stream that had
-        // played steadily gets all its attempts back; one that drops soon after every start
-        // backs off further and is given up once the attempts are used (without showing
-        // "reconnecting" first when none is left).
-        if (playingSince_.elapsed() >= options_.steadyPlayMs) resetReconnectAttempts();
-        reconnecting_ = true;
-        if (reconnectAttempt_ < options_.reconnectAttempts) setPlayState(kPlayReconnecting);
-        scheduleReconnect();
-      } else {
-        setPlayState(failed ? kPlayReady : kPlayMediaEnded);
-      }
-      return;
-    }
+  const ItemEnd item{
+      .reason = endReason(static_cast<mpv_end_file_reason>(end.reason)),
+      .soundOutputFailed = end.error == MPV_ERROR_AO_INIT_FAILED,
+      .expandedEntries = end.playlist_insert_num_entries,
+      .entriesFollow = entryId_ < lastEntryId_,
+      .wasPlaying = restarted_,
+      .hasVideo = hasVideo_,
+      .live = live_,
+      .reconnecting = reconnecting_,
+      .reconnectEnabled = reconnect_.enabled(),
+  };
+  const EndOutcome outcome = ClassifyEnd(item);
+  if (outcome == EndOutcome::FollowExpandedPlaylist) {
+    // A playlist (e.g. a station's .pls) was expanded in its place: mpv goes on with the new
+    // entries, whose ids are consecutive; they are followed as one item.
+    entryId_ = end.playlist_insert_id;
+    lastEntryId_ = entryId_ + end.playlist_insert_num_entries - 1;
+    return;
+  }
+  if (outcome == EndOutcome::NextEntry) {
+    ++entryId_;  // mpv moves on to the playlist's next entry by itself
+    restarted_ = false;
+    return;
+  }
+  entryId_ = 0;
+  restarted_ = false;
+  if (item.reason == EndReason::Failed && !item.soundOutputFailed) {
+    qCDebug(lcEngine) << "mpv could not play" << url_ << mpv_error_string(end.error);
+  }
+  switch (outcome) {
+    case EndOutcome::NoAudioOutput:
+      qCDebug(lcEngine) << "the sound output could not be opened";
+      cancelReconnect();
+      setPlayState(kPlayNoAudioOutput);
+      break;
+    case EndOutcome::KeepReconnecting:
+      scheduleReconnect();
+      break;
+    case EndOutcome::Reconnect:
+      // A live stream does not end: the connection dropped. Reopen it, without showing
+      // "reconnecting" first when no attempt is left (see ReconnectPolicy).
+      reconnecting_ = true;
+      if (reconnect_.dropped(playingSince_.elapsed())) setPlayState(kPlayReconnecting);
+      scheduleReconnect();
+      break;
+    case EndOutcome::CannotOpen:
+      setPlayState(kPlayReady);
+      break;
+    case EndOutcome::MediaEnded:
+      setPlayState(kPlayMediaEnded);
+      break;
     default:  // stopped by something other than us, or mpv is quitting
-      entryId_ = 0;
       setPlayState(kPlayStopped);
-      return;
+      break;
   }
 }
 
@@ -484,26 +488,21 @@ void MpvEngine::failOrRetry() {
 }
 
 void MpvEngine::scheduleReconnect() {
-  if (reconnectAttempt_ >= options_.reconnectAttempts) {
-    qCDebug(lcEngine) << "giving up on" << url_ << "after" << reconnectAttempt_ << "attempts";
+  const std::optional<int> delayMs = reconnect_.nextDelayMs();
+  if (!delayMs) {
+    qCDebug(lcEngine) << "giving up on" << url_ << "after" << reconnect_.attemptsMade()
+                      << "attempts";
     reconnecting_ = false;
     setPlayState(kPlayReady);
     return;
   }
-  ++reconnectAttempt_;
-  reconnectTimer_.start(reconnectDelayMs_);
-  reconnectDelayMs_ = std::min(reconnectDelayMs_ * 2, std::max(0, options_.reconnectMaxDelayMs));
+  reconnectTimer_.start(*delayMs);
 }
 
 void MpvEngine::cancelReconnect() {
   reconnectTimer_.stop();
   reconnecting_ = false;
-  resetReconnectAttempts();
-}
-
-void MpvEngine::resetReconnectAttempts() {
-  reconnectAttempt_ = 0;
-  reconnectDelayMs_ = std::max(0, options_.reconnectFirstDelayMs);
+  reconnect_.reset();
 }
 
 void MpvEngine::onPause(const mpv_event_property& property) {
@@ -583,7 +582,7 @@ void MpvEngine::onMediaTitle(const mpv_event_property& property) {
 
 void MpvEngine::setURL(const QString& url) {
   url_ = url;
-  if (autoStart_) {
+  if (values_.autoStart) {
     startLoad(false);
   } else if (entryId_ != 0 || reconnecting_) {
     stop();
@@ -708,61 +707,55 @@ void MpvEngine::setCurrentPosition(double seconds) {
   const QByteArray target = QByteArray::number(std::max(0.0, seconds), 'f', 3);
   const char* args[] = {"seek", target.constData(), "absolute", nullptr};
   mpv_command_async(mpv_, kNoReply, args);
-  position_.reset();  // and again when playback restarts at the new place
+  position_.forget();  // and again when playback restarts at the new place
 }
 
 QString MpvEngine::currentPositionString() const {
   const std::optional<double> seconds = readPosition();
-  return seconds ? formatPosition(*seconds) : QString();
+  return seconds ? FormatPosition(*seconds) : QString();
 }
 
-// The time label and the progress slider read the position every half second, and each request
-// to mpv wakes its core several times. While the item plays, the position is carried forward on
-// the monotonic clock from mpv's last answer, and mpv is asked again every few seconds and after
-// every change of state, seek or loop. In other states an answer serves for a moment: the label
-// and the slider ask one after the other.
+// Between requests to mpv the position clock answers (see PositionClock).
 std::optional<double> MpvEngine::readPosition() const {
-  constexpr qint64 kFreshMs = 50;
-  constexpr qint64 kCarryMs = 5000;
   if (!ownsCurrentFile()) {
-    position_.reset();
+    position_.forget();
     return std::nullopt;
   }
-  const bool running = playState_ == kPlayPlaying;
-  const qint64 age = position_ ? positionRead_.elapsed() : 0;
-  if (position_ && age <= (running ? kCarryMs : kFreshMs)) {
-    if (!running) return position_;
-    const double carried = *position_ + age / 1000.0;
-    return duration_ > 0 ? std::min(carried, duration_) : carried;
+  const qint64 now = clock_.elapsed();
+  const std::optional<double> length = duration_ >= 0 ? std::optional(duration_) : std::nullopt;
+  if (const std::optional<double> estimate =
+          position_.estimate(now, playState_ == kPlayPlaying, length)) {
+    return estimate;
   }
   double seconds = 0;
   if (mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0) {
-    position_.reset();
+    position_.forget();
     return std::nullopt;
   }
-  position_ = seconds;
-  positionRead_.start();
-  return position_;
+  position_.record(seconds, now);
+  return seconds;
 }
 
 // Volume and balance are set and read synchronously: a read right after a write must see it.
 int MpvEngine::volume() const {
   double value = 0;
-  if (!usable() || mpv_get_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &value) < 0) return volume_;
+  if (!usable() || mpv_get_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &value) < 0) {
+    return values_.volume;
+  }
   return static_cast<int>(std::lround(value));
 }
 
 void MpvEngine::setVolume(int volume) {
-  volume_ = std::clamp(volume, 0, 100);
+  values_.volume = std::clamp(volume, 0, 100);
   if (!usable()) return;
-  double value = volume_;
+  double value = values_.volume;
   mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &value);
 }
 
 int MpvEngine::balance() const {
-  if (!usable()) return balance_;
+  if (!usable()) return values_.balance;
   char* filters = mpv_get_property_string(mpv_, "af");
-  if (!filters) return balance_;
+  if (!filters) return values_.balance;
   static const QRegularExpression kBalance(QStringLiteral("balance_out=(-?[0-9.]+)"));
   const QRegularExpressionMatch match = kBalance.match(QString::fromUtf8(filters));
   mpv_free(filters);
@@ -774,58 +767,59 @@ int MpvEngine::balance() const {
 // the empty list it already holds, made mpv's audio output thread use about a fifth more CPU
 // through the playback that followed (measured with a local MP3).
 void MpvEngine::setBalance(int balance) {
-  balance_ = std::clamp(balance, -100, 100);
-  if (!usable() || balance_ == this->balance()) return;
-  const QByteArray filters = balance_ == 0 ? QByteArray()
-                                           : "@bal:lavfi=[stereotools=balance_out=" +
-                                                 QByteArray::number(balance_ / 100.0, 'g', 3) + "]";
+  values_.balance = std::clamp(balance, -100, 100);
+  const int target = values_.balance;
+  if (!usable() || target == this->balance()) return;
+  const QByteArray filters = target == 0 ? QByteArray()
+                                         : "@bal:lavfi=[stereotools=balance_out=" +
+                                               QByteArray::number(target / 100.0, 'g', 3) + "]";
   if (const int error = mpv_set_property_string(mpv_, "af", filters.constData()); error < 0) {
     qCDebug(lcEngine) << "mpv rejected the balance filter:" << mpv_error_string(error);
   }
 }
 
 void MpvEngine::setPlayCount(int count) {
-  playCount_ = std::max(1, count);
+  values_.playCount = std::max(1, count);
   applyLoopCount();
 }
 
 void MpvEngine::applyLoopCount() {
   if (!usable()) return;
-  const QByteArray loops = playCount_ <= 1 ? QByteArray("no") : QByteArray::number(playCount_ - 1);
+  const int count = values_.playCount;
+  const QByteArray loops = count <= 1 ? QByteArray("no") : QByteArray::number(count - 1);
   const char* text = loops.constData();
   mpv_set_property_async(mpv_, kNoReply, "loop-file", MPV_FORMAT_STRING, &text);
 }
 
 void MpvEngine::setStretchToFit(bool on) {
-  stretchToFit_ = on;
+  values_.stretchToFit = on;
   if (!usable()) return;
   int unscaled = on ? 0 : 1;
   mpv_set_property_async(mpv_, kNoReply, "video-unscaled", MPV_FORMAT_FLAG, &unscaled);
 }
 
 void MpvEngine::setFullScreen(bool on) {
-  if (on == fullScreen_) return;
-  fullScreen_ = on;
+  if (on == values_.fullScreen) return;
+  values_.fullScreen = on;
   post([this, on] { raiseFullScreenChange(on); });
 }
 
-QString MpvEngine::getItemInfo(const QString& attribute) const {
-  if (attribute.compare(u"Duration", Qt::CaseInsensitive) == 0) {
-    if (!seekable_ || duration_ < 0) return {};
-    return QString::number(duration_, 'f', 3);
-  }
-  if (attribute.compare(u"Title", Qt::CaseInsensitive) == 0) {
-    return icyTitle_.isEmpty() ? mediaTitle_ : icyTitle_;
-  }
-  if (attribute.compare(u"StreamTitle", Qt::CaseInsensitive) == 0) return icyTitle_;
-  if (attribute.compare(u"Name", Qt::CaseInsensitive) == 0) return icyName_;
-  return {};
+// The length in whole milliseconds: mpv's estimate carries digits below them that would make a
+// file of 3 s one of 2.999 s.
+MediaFacts MpvEngine::currentMedia() const {
+  return {
+      .length = seekable_ && duration_ >= 0 ? std::optional(std::round(duration_ * 1000) / 1000)
+                                            : std::nullopt,
+      .title = icyTitle_.isEmpty() ? mediaTitle_ : icyTitle_,
+      .streamTitle = icyTitle_,
+      .stationName = icyName_,
+  };
 }
 
 void MpvEngine::setPlayState(int state) {
   if (state == playState_) return;
   playState_ = state;
-  position_.reset();
+  position_.forget();
   post([this, state, generation = generation_] {
     if (generation != generation_) return;
     reportedState_ = state;

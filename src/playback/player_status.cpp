@@ -124,8 +124,7 @@ void PlayerStatus::StopRealTimeClock() {
 }
 
 void PlayerStatus::RefreshMediaInfo() {
-  mediaDuration_ = static_cast<int>(
-      TruncToInt(ToNumber(engine_.currentMedia().getItemInfo(QStringLiteral("Duration")))));
+  mediaDuration_ = static_cast<int>(TruncToInt(engine_.currentMedia().length.value_or(0)));
   SetProgressRange(mediaDuration_);
 }
 
@@ -134,7 +133,7 @@ void PlayerStatus::OnOpenStateChange(int state) {
 }
 
 void PlayerStatus::RefreshStreamTitle() {
-  const QString title = engine_.currentMedia().getItemInfo(QStringLiteral("StreamTitle"));
+  const QString title = engine_.currentMedia().streamTitle;
   if (title == streamTitle_) return;
   streamTitle_ = title;
   if (nowPlayingShown_) ShowNowPlayingLine();
@@ -238,7 +237,7 @@ void PlayerStatus::NowPlayingTick() {
     selection_.setNowPlaying(name);
     Q_EMIT trayTipChanged(NowPlayingTip(u"\r\n正在播放:", name));
   }
-  streamTitle_ = engine_.currentMedia().getItemInfo(QStringLiteral("StreamTitle"));
+  streamTitle_ = engine_.currentMedia().streamTitle;
   ShowNowPlayingLine();
   AnnounceNowPlaying(selection_.nowPlaying());
 }

@@ -80,8 +80,8 @@ TEST_F(MpvEngineTest, FilePlaysToItsEndWithPostedEvents) {
                   .match(engine_->currentPositionString())
                   .hasMatch())
       << engine_->currentPositionString().toStdString();
-  EXPECT_NEAR(engine_->getItemInfo(QStringLiteral("Duration")).toDouble(), 3.0, 0.15);
-  EXPECT_EQ(engine_->getItemInfo(QStringLiteral("Title")), QStringLiteral("short.mp3"));
+  EXPECT_NEAR(engine_->currentMedia().length.value_or(-1), 3.0, 0.15);
+  EXPECT_EQ(engine_->currentMedia().title, QStringLiteral("short.mp3"));
 
   ASSERT_TRUE(reaches(*engine_, kPlayMediaEnded));
   EXPECT_EQ(log_.states, (States{kPlayTransitioning, kPlayPlaying, kPlayMediaEnded}));
@@ -103,13 +103,13 @@ TEST_P(MpvEnginePreloadTest, PlayAfterPreloadIsAnOrdinaryFirstPlay) {
   EXPECT_TRUE(log_.states.empty());
   EXPECT_TRUE(log_.openStates.empty());
   EXPECT_EQ(engine_->playState(), kPlayUndefined);
-  EXPECT_EQ(engine_->getItemInfo(QStringLiteral("Title")), QString());
-  EXPECT_EQ(engine_->getItemInfo(QStringLiteral("Duration")), QString());
+  EXPECT_EQ(engine_->currentMedia().title, QString());
+  EXPECT_EQ(engine_->currentMedia().length, std::nullopt);
   EXPECT_EQ(engine_->currentPositionString(), QString());
 
   engine_->play();
   ASSERT_TRUE(reaches(*engine_, kPlayPlaying));
-  EXPECT_EQ(engine_->getItemInfo(QStringLiteral("Title")), QStringLiteral("short.mp3"));
+  EXPECT_EQ(engine_->currentMedia().title, QStringLiteral("short.mp3"));
   ASSERT_TRUE(reaches(*engine_, kPlayMediaEnded));
   EXPECT_EQ(log_.states, (States{kPlayTransitioning, kPlayPlaying, kPlayMediaEnded}));
   EXPECT_EQ(log_.openStates,
@@ -124,12 +124,10 @@ INSTANTIATE_TEST_SUITE_P(Delays, MpvEnginePreloadTest, ::testing::Values(0, 1500
 // status display reads it then, once): a live stream has none (mpv's running estimate of its
 // length is not one), and a file played after a stream has its own again.
 TEST_F(MpvEngineTest, LengthFollowsTheItem) {
-  std::optional<QString> lengthWhenPlaying;
+  std::optional<MediaFacts> whenPlaying;
   EngineEvents events;
   events.statusChange = [&] {
-    if (engine_->playState() == kPlayPlaying) {
-      lengthWhenPlaying = engine_->getItemInfo(QStringLiteral("Duration"));
-    }
+    if (engine_->playState() == kPlayPlaying) whenPlaying = engine_->currentMedia();
   };
   engine_->setEvents(std::move(events));
   const struct {
@@ -138,13 +136,13 @@ TEST_F(MpvEngineTest, LengthFollowsTheItem) {
   } items[] = {{"/media/short.mp3", 3.0}, {"/stream.mp3", -1}, {"/media/short.mp3", 3.0}};
   for (const auto& item : items) {
     SCOPED_TRACE(item.path);
-    lengthWhenPlaying.reset();
+    whenPlaying.reset();
     engine_->setURL(url(QString::fromUtf8(item.path)));
-    ASSERT_TRUE(waitFor([&] { return lengthWhenPlaying.has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return whenPlaying.has_value(); }));
     if (item.length < 0) {
-      EXPECT_EQ(*lengthWhenPlaying, QString());
+      EXPECT_EQ(whenPlaying->length, std::nullopt);
     } else {
-      EXPECT_NEAR(lengthWhenPlaying->toDouble(), item.length, 0.15);
+      EXPECT_NEAR(whenPlaying->length.value_or(-1), item.length, 0.15);
     }
   }
 }
@@ -169,14 +167,12 @@ TEST_F(MpvEngineTest, SeekLandsAndPauseHoldsThePosition) {
   EXPECT_FALSE(log_.saw(kPlayMediaEnded));
 }
 
-// Between requests to mpv the position is carried forward on the clock: it must move at
-// playback's pace, and a seek must show at once rather than at the next request.
-TEST_F(MpvEngineTest, PositionMovesWithPlaybackAndShowsSeeksAtOnce) {
+// Between requests to mpv the position is carried forward on the clock (PositionClock): a seek
+// must show at once rather than at the next request, forward and back.
+TEST_F(MpvEngineTest, SeeksShowAtOnce) {
   engine_->setURL(url("/media/tone.mp3"));
   ASSERT_TRUE(reaches(*engine_, kPlayPlaying));
-  const double first = engine_->currentPosition();
-  QTest::qWait(1500);
-  EXPECT_NEAR(engine_->currentPosition() - first, 1.5, 0.3);
+  ASSERT_TRUE(waitFor([&] { return engine_->currentPosition() > 0.2; }));
 
   engine_->setCurrentPosition(8.0);
   EXPECT_TRUE(waitFor([&] { return engine_->currentPosition() >= 8.0; }, 1000));
@@ -230,14 +226,16 @@ TEST_P(MpvEngineItemTest, ReportsDurationTitleAndName) {
 
   const QString title = QString::fromUtf8(item.title);
   if (!title.isEmpty()) {
-    EXPECT_TRUE(waitFor([&] { return engine_->getItemInfo(QStringLiteral("Title")) == title; }))
-        << engine_->getItemInfo(QStringLiteral("Title")).toStdString();
+    EXPECT_TRUE(waitFor([&] { return engine_->currentMedia().title == title; }))
+        << engine_->currentMedia().title.toStdString();
   }
-  EXPECT_EQ(engine_->getItemInfo(QStringLiteral("Name")), QString::fromUtf8(item.stationName));
+  const MediaFacts facts = engine_->currentMedia();
+  EXPECT_EQ(facts.stationName, QString::fromUtf8(item.stationName));
+  EXPECT_EQ(facts.streamTitle, item.stationName[0] ? title : QString());
   if (item.duration < 0) {
-    EXPECT_EQ(engine_->getItemInfo(QStringLiteral("Duration")), QString());
+    EXPECT_EQ(facts.length, std::nullopt);
   } else {
-    EXPECT_NEAR(engine_->getItemInfo(QStringLiteral("Duration")).toDouble(), item.duration, 0.15);
+    EXPECT_NEAR(facts.length.value_or(-1), item.duration, 0.15);
   }
   EXPECT_EQ(log_.states, (States{kPlayTransitioning, kPlayPlaying}));
 }
@@ -293,7 +291,7 @@ TEST_P(MpvEngineUnreachableTest, EndsInCannotOpen) {
   ASSERT_TRUE(waitFor([&] { return log_.states.size() >= 2; }));
   EXPECT_EQ(log_.states, (States{kPlayTransitioning, kPlayReady}));
   EXPECT_EQ(log_.openStates.front(), kOpenMediaLocating);
-  EXPECT_EQ(engine_->getItemInfo(QStringLiteral("Duration")), QString());
+  EXPECT_EQ(engine_->currentMedia().length, std::nullopt);
 
   // Failing again is reported again.
   log_.clear();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QMap>
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
@@ -17,7 +16,7 @@ namespace quenvox::test {
 class ScriptedEngine final : public MediaEngine {
  public:
   std::vector<QString> calls;
-  QMap<QString, QString> itemInfo;  // "Duration" (seconds as text, empty: live), "Title", "Name"
+  MediaFacts media;  // what currentMedia() answers
   double position = 0;
   QString positionString;
   int buffering = 0;
@@ -28,7 +27,6 @@ class ScriptedEngine final : public MediaEngine {
     raiseStatusChange();
   }
   void raiseOpenState(int state) { raiseOpenStateChange(state); }
-  void setDuration(const QString& seconds) { itemInfo.insert(QStringLiteral("Duration"), seconds); }
 
   QString URL() const override { return url_; }
   void setURL(const QString& url) override {
@@ -36,16 +34,16 @@ class ScriptedEngine final : public MediaEngine {
     calls.push_back(QStringLiteral("setURL ") + url);
   }
   int playState() const override { return playState_; }
-  bool fullScreen() const override { return fullScreen_; }
+  bool fullScreen() const override { return values_.fullScreen; }
   // Like a real engine, the change is posted: spin the event loop to receive it.
   void setFullScreen(bool on) override {
-    if (on == fullScreen_) return;
-    fullScreen_ = on;
+    if (on == values_.fullScreen) return;
+    values_.fullScreen = on;
     QMetaObject::invokeMethod(
         &dispatcher_, [this, on] { raiseFullScreenChange(on); }, Qt::QueuedConnection);
   }
-  bool stretchToFit() const override { return stretchToFit_; }
-  void setStretchToFit(bool on) override { stretchToFit_ = on; }
+  bool stretchToFit() const override { return values_.stretchToFit; }
+  void setStretchToFit(bool on) override { values_.stretchToFit = on; }
   void close() override {
     url_.clear();
     calls.push_back(QStringLiteral("close"));
@@ -62,28 +60,23 @@ class ScriptedEngine final : public MediaEngine {
   }
   QString currentPositionString() const override { return positionString; }
 
-  int volume() const override { return volume_; }
-  void setVolume(int volume) override { volume_ = volume; }
-  int balance() const override { return balance_; }
-  void setBalance(int balance) override { balance_ = balance; }
-  int playCount() const override { return playCount_; }
-  void setPlayCount(int count) override { playCount_ = count; }
-  bool autoStart() const override { return autoStart_; }
-  void setAutoStart(bool autoStart) override { autoStart_ = autoStart; }
+  int volume() const override { return values_.volume; }
+  void setVolume(int volume) override { values_.volume = volume; }
+  int balance() const override { return values_.balance; }
+  void setBalance(int balance) override { values_.balance = balance; }
+  int playCount() const override { return values_.playCount; }
+  void setPlayCount(int count) override { values_.playCount = count; }
+  bool autoStart() const override { return values_.autoStart; }
+  void setAutoStart(bool autoStart) override { values_.autoStart = autoStart; }
 
-  QString getItemInfo(const QString& attribute) const override { return itemInfo.value(attribute); }
+  MediaFacts currentMedia() const override { return media; }
   int bufferingProgress() const override { return buffering; }
 
  private:
   QObject dispatcher_;
   QString url_;
   int playState_ = kPlayUndefined;
-  bool fullScreen_ = false;
-  bool stretchToFit_ = false;
-  int volume_ = 100;
-  int balance_ = 0;
-  int playCount_ = 1;
-  bool autoStart_ = true;
+  EngineValues values_;
 };
 
 }  // namespace quenvox::test

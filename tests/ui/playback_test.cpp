@@ -51,7 +51,7 @@ TEST_F(PlaybackTest, VolumeMuteAndBalanceControlsReachTheEngine) {
 TEST_F(PlaybackTest, TransportButtonsAndAPressOnTheProgressSliderReachTheEngine) {
   window().show();
   window().resize(376, 246);
-  engine().setDuration(QStringLiteral("300"));
+  engine().media.length = 300;
   engine().setPlayState(kPlayPlaying);
   QSlider& progress = slider(u"进度滑块条");
   ASSERT_EQ(progress.width(), 368);
@@ -99,7 +99,7 @@ TEST_F(PlaybackTest, StatusTimeAndProgressFollowTheEngine) {
   auto& time = control<QLabel>(QStringLiteral("标签_时间"));
   auto& play = control<QToolButton>(QStringLiteral("GIF动画按钮_播放"));
   const QImage playSymbol = play.icon().pixmap(24).toImage();
-  engine().setDuration(QStringLiteral("60"));
+  engine().media.length = 60;
   engine().position = 12.9;
   engine().positionString = QStringLiteral("00:12");
   engine().setPlayState(kPlayPlaying);
@@ -109,7 +109,7 @@ TEST_F(PlaybackTest, StatusTimeAndProgressFollowTheEngine) {
   EXPECT_EQ(slider(u"进度滑块条").value(), 12);
   EXPECT_TRUE(slider(u"进度滑块条").isEnabled());
 
-  engine().setDuration(QString());
+  engine().media.length.reset();
   engine().setPlayState(kPlayPlaying);
   EXPECT_FALSE(slider(u"进度滑块条").isEnabled());
   engine().setPlayState(kPlayTransitioning);
@@ -137,7 +137,7 @@ TEST_F(PlaybackTest, FullScreenFollowsTheEngineFlag) {
 TEST_F(PlaybackTest, KeysAndTheWheelDriveThePlayer) {
   window().show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
-  engine().setDuration(QStringLiteral("300"));
+  engine().media.length = 300;
   engine().position = 100;
   engine().setPlayState(kPlayPlaying);
   const std::pair<Qt::Key, QString> keys[] = {{Qt::Key_Space, QStringLiteral("pause")},

@@ -134,7 +134,7 @@ TEST_F(PlaybackControllerTest, VolumeMuteAndBalanceReachTheEngine) {
 
 TEST_F(PlaybackControllerTest, APressOnTheProgressSliderSeeksWhileItTakesClicks) {
   QSignalSpy value(&status_, &PlayerStatus::progressValueChanged);
-  engine_.setDuration(QStringLiteral("300"));
+  engine_.media.length = 300;
   engine_.setPlayState(kPlayPlaying);
   playback_.SeekFromClick(100, 368);
   EXPECT_EQ(engine_.calls.back(), QStringLiteral("seek 79"));
@@ -142,7 +142,7 @@ TEST_F(PlaybackControllerTest, APressOnTheProgressSliderSeeksWhileItTakesClicks)
   playback_.SeekFromClick(250, 368);
   EXPECT_EQ(engine_.calls.back(), QStringLiteral("seek 212"));
 
-  engine_.setDuration(QString());  // a live stream
+  engine_.media.length.reset();  // a live stream
   engine_.setPlayState(kPlayPlaying);
   engine_.calls.clear();
   playback_.SeekFromClick(100, 368);
@@ -151,13 +151,13 @@ TEST_F(PlaybackControllerTest, APressOnTheProgressSliderSeeksWhileItTakesClicks)
 
 TEST_F(PlaybackControllerTest, PlayPauseDependsOnTheItemHavingALength) {
   playback_.OpenMedia(QStringLiteral("http://radio/live"));
-  engine_.setDuration(QString());
+  engine_.media.length.reset();
   engine_.setPlayState(kPlayPlaying);
   engine_.calls.clear();
   playback_.TogglePlayPause();  // a live stream does not pause
   EXPECT_TRUE(engine_.calls.empty());
 
-  engine_.setDuration(QStringLiteral("245.6"));
+  engine_.media.length = 245.6;
   engine_.setPlayState(kPlayPlaying);
   ASSERT_TRUE(status_.realTimeClock().isActive());
   playback_.TogglePlayPause();

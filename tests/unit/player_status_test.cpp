@@ -14,7 +14,7 @@ TEST_F(PlayerStatusTest, PlayStatesShowTheirTextsAndSwitchTheTimers) {
     QString text;
     bool realTime, buffering, nowPlaying;
   };
-  engine_.setDuration(QStringLiteral("100"));
+  engine_.media.length = 100;
   const Row rows[] = {
       {kPlayBuffering, QStringLiteral(" 正在缓冲,请稍后... "), false, true, false},
       {kPlayPlaying, QStringLiteral(" 正在播放"), true, false, true},
@@ -49,10 +49,10 @@ TEST_F(PlayerStatusTest, PlayStatesShowTheirTextsAndSwitchTheTimers) {
 
 TEST_F(PlayerStatusTest, PlayButtonSymbolFollowsTheStates) {
   QSignalSpy symbols(&status_, &PlayerStatus::playSymbolChanged);
-  engine_.setDuration(QStringLiteral("100"));
+  engine_.media.length = 100;
   engine_.setPlayState(kPlayPlaying);  // a file: the button offers pause
   engine_.setPlayState(kPlayTransitioning);
-  engine_.setDuration(QString());
+  engine_.media.length.reset();
   engine_.setPlayState(kPlayPlaying);  // a live stream cannot pause: no change
   engine_.setPlayState(kPlayStopped);
   ASSERT_EQ(symbols.size(), 3);
@@ -67,7 +67,7 @@ TEST_F(PlayerStatusTest, EndedAndStoppedStatesStopTheEngineAndFailuresResetThePr
   engine_.setPlayState(kPlayStopped);
   EXPECT_EQ(engine_.calls.size(), 2u);
 
-  engine_.setDuration(QStringLiteral("60"));
+  engine_.media.length = 60;
   engine_.position = 12.9;
   for (int state : {kPlayReady, kPlayNoAudioOutput, kPlayUnavailable}) {
     SCOPED_TRACE(state);
@@ -89,7 +89,7 @@ TEST_F(PlayerStatusTest, EndedAndStoppedStatesStopTheEngineAndFailuresResetThePr
 TEST_F(PlayerStatusTest, LiveStreamDisablesTheProgressAndAFileMovesIt) {
   QSignalSpy time(&status_, &PlayerStatus::timeTextChanged);
   QSignalSpy value(&status_, &PlayerStatus::progressValueChanged);
-  engine_.setDuration(QString());
+  engine_.media.length.reset();
   engine_.positionString = QStringLiteral("00:07");
   engine_.position = 7.5;
   engine_.setPlayState(kPlayPlaying);
@@ -100,7 +100,7 @@ TEST_F(PlayerStatusTest, LiveStreamDisablesTheProgressAndAFileMovesIt) {
   EXPECT_EQ(time.takeLast().at(0).toString(), QStringLiteral("00:07"));
   EXPECT_TRUE(value.isEmpty());  // the slider of a live stream stays at 0
 
-  engine_.setDuration(QStringLiteral("60"));
+  engine_.media.length = 60;
   engine_.position = 12.9;
   engine_.setPlayState(kPlayPlaying);
   EXPECT_TRUE(status_.progressEnabled());
@@ -151,7 +151,7 @@ TEST_F(PlayerStatusTest, StreamTitlesFollowAndClear) {
   QSignalSpy nowPlaying(&status_, &PlayerStatus::nowPlayingChanged);
   selection_.setNowPlaying(QStringLiteral("中国之声"));
   engine_.setURL(QStringLiteral("http://radio/live"));
-  engine_.itemInfo.insert(QStringLiteral("StreamTitle"), QStringLiteral("新闻联播"));
+  engine_.media.streamTitle = QStringLiteral("新闻联播");
   engine_.setPlayState(kPlayPlaying);
   status_.NowPlayingTick();
   EXPECT_EQ(status_.statusLine(), QStringLiteral(" 正在播放  中国之声 — 新闻联播"));
@@ -162,14 +162,14 @@ TEST_F(PlayerStatusTest, StreamTitlesFollowAndClear) {
   nowPlaying.clear();
   status_.RealTimeTick();  // the same title: nothing changes
   EXPECT_TRUE(nowPlaying.isEmpty());
-  engine_.itemInfo.insert(QStringLiteral("StreamTitle"), QStringLiteral("天气预报"));
+  engine_.media.streamTitle = QStringLiteral("天气预报");
   status_.RealTimeTick();
   EXPECT_EQ(status_.statusLine(), QStringLiteral(" 正在播放  中国之声 — 天气预报"));
   EXPECT_EQ(nowPlaying.takeLast().at(1).toString(), QStringLiteral("天气预报"));
 
   // While buffering, a new title waits for the now-playing line.
   engine_.setPlayState(kPlayBuffering);
-  engine_.itemInfo.insert(QStringLiteral("StreamTitle"), QStringLiteral("音乐"));
+  engine_.media.streamTitle = QStringLiteral("音乐");
   status_.RealTimeTick();
   EXPECT_EQ(status_.statusLine(), QStringLiteral(" 正在缓冲,请稍后... "));
 

@@ -1,8 +1,23 @@
 #include "core/options.h"
 
+#include <algorithm>
+
 #include "core/text.h"
 
 namespace quenvox {
+int ClampSnapDistance(int pixels) {
+  return std::clamp(pixels, 0, kMaxSnapDistance);
+}
+
+int ClampTrimInterval(int ms) {
+  return std::clamp(ms, 0, kMaxTrimIntervalMs);
+}
+
+void ClampNumbers(Options& o) {
+  if (o.snapDistance) o.snapDistance = ClampSnapDistance(*o.snapDistance);
+  if (o.trimIntervalMs) o.trimIntervalMs = ClampTrimInterval(*o.trimIntervalMs);
+}
+
 std::optional<int> TypedNumber(const QString& text) {
   if (text.isEmpty()) return std::nullopt;
   return ToInt(text);
@@ -51,6 +66,7 @@ Options ReadOptions(const ConfigStore& config) {
   o.singleClickPlays = config.ReadInt(keys::kPlayer) == 1;
   o.sorted = config.ReadInt(keys::kList) == 1;
   o.loop = config.ReadInt(keys::kCycle) == 1;
+  ClampNumbers(o);
   return o;
 }
 

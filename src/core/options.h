@@ -44,6 +44,16 @@ struct Options {
   int hideSetting() const;
 };
 
+// The ranges the settings window's fields offer: the snapping distance's spinner stops at 100; the
+// trimming interval's field takes nine digits. Every stored value is held in them when read and
+// when applied.
+inline constexpr int kMaxSnapDistance = 100;
+inline constexpr int kMaxTrimIntervalMs = 999999999;
+int ClampSnapDistance(int pixels);
+int ClampTrimInterval(int ms);
+// Holds the typed numbers of `options` in their ranges.
+void ClampNumbers(Options& options);
+
 // A number as a field holds it: none for an empty field, else its integer conversion; and back.
 std::optional<int> TypedNumber(const QString& text);
 QString TypedText(const std::optional<int>& number);

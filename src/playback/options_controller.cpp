@@ -19,6 +19,7 @@ const Options& OptionsController::Reload() {
 
 void OptionsController::Apply(Options chosen) {
   if (!chosen.trayIcon) chosen.close = CloseChoice::Exit;
+  ClampNumbers(chosen);
   const bool newSkin = !chosen.skin.isEmpty() && chosen.skin != options_.skin;
   if (chosen.skin.isEmpty()) {
     chosen.skin = options_.skin;

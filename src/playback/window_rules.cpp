@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/app_paths.h"
+#include "core/options.h"
 #include "platform/timer.h"
 #include "platform/trim.h"
 
@@ -32,11 +33,11 @@ WindowRules::WindowRules(QObject* parent) : QObject(parent) {
   trayAtStart_ = TrayAtStart(config.ReadNumber(keys::kIco));
   simpleMode_ = config.ReadInt(keys::kMoshi) == 0;
   alwaysOnTop_ = config.ReadInt(keys::kOntop) == 1;
-  snapDistance_ = config.ReadInt(keys::kMagnetism);
+  snapDistance_ = ClampSnapDistance(config.ReadInt(keys::kMagnetism));
   savedPosition_ = QPoint(config.ReadInt(keys::kLeft), config.ReadInt(keys::kTop));
   trimClock_.setObjectName(QStringLiteral("优化内存时钟"));
   connect(&trimClock_, &QTimer::timeout, this, [] { TrimWorkingSet(); });
-  SetTrimInterval(config.ReadInt(keys::kMemory));
+  SetTrimInterval(ClampTrimInterval(config.ReadInt(keys::kMemory)));
 }
 
 void WindowRules::ToggleSimpleMode() {

@@ -25,7 +25,6 @@ namespace {
 
 // The pages' controls are placed relative to the tab control; a page starts below its header.
 constexpr int kPageHeader = 20;
-constexpr int kSnapStepMaximum = 100;
 
 QRect OnPage(int left, int top, int width, int height) {
   return {left, top - kPageHeader, width, height};
@@ -117,7 +116,7 @@ void SettingsWindow::CreateControls() {
     button->setFocusPolicy(Qt::NoFocus);
     connect(button, &QToolButton::clicked, this, [this, step = step] {
       if (!snapEdit_->isEnabled()) return;
-      const int value = std::clamp(ToInt(snapEdit_->text()) + step, 0, kSnapStepMaximum);
+      const int value = std::clamp(ToInt(snapEdit_->text()) + step, 0, kMaxSnapDistance);
       snapEdit_->setText(QString::number(value));
     });
   }

@@ -2,8 +2,8 @@
 
 #include <QDBusObjectPath>
 
-#include "engine/media_engine.h"
 #include "desktop/mpris.h"
+#include "engine/media_engine.h"
 #include "support/print_qt.h"
 
 namespace quenvox {

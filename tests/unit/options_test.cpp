@@ -46,6 +46,13 @@ TEST_F(OptionsTest, ReadGivesEachEmptyValueItsMeaning) {
                       "DefaultSkin=/skin/蓝色.she\nSkin=2\nplayer=1\nlist=1\nCycle=1\n"
                       "[ListColor]\nListFont=255.9\nMenuBg=1193046\n"),
        all},
+      {"numbers beyond their fields", QStringLiteral("[main]\nmagn=999999999\nmem=-5\n"),
+       [&] {
+         Options o = none;
+         o.snapDistance = kMaxSnapDistance;
+         o.trimIntervalMs = 0;
+         return o;
+       }()},
       {"odd values",
        QStringLiteral("[MAIN]\nhide=2\nmemory=0\nmem=5ms\n[listcolor]\nListBg=blue\n"), other},
   };
@@ -123,6 +130,14 @@ TEST_F(OptionsTest, ApplyStoresThenAnnouncesEachOption) {
   EXPECT_EQ(controller.options().close, CloseChoice::Exit);
   EXPECT_EQ(Config().ReadText(keys::kHide), QStringLiteral("1"));
   EXPECT_EQ(Config().ReadText(keys::kMagn), QStringLiteral("15"));
+
+  // A distance beyond the spinner's range is held in it.
+  o = controller.options();
+  o.snapping = true;
+  o.snapDistance = 999999999;
+  controller.Apply(o);
+  EXPECT_EQ(snap.takeFirst().at(0).toInt(), kMaxSnapDistance);
+  EXPECT_EQ(Config().ReadText(keys::kMagnetism), QStringLiteral("100"));
 
   // A skin chosen is announced once; none chosen leaves the stored one.
   o = controller.options();

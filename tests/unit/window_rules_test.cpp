@@ -83,5 +83,13 @@ TEST_F(WindowRulesFileTest, AMissingFileMeansSimpleModeNoTrayAndNoTrimming) {
   EXPECT_EQ(rules.closeAction(false), CloseAction::Exit);
 }
 
+// A distance beyond what the settings window offers would throw the window across the screen.
+TEST_F(WindowRulesFileTest, NumbersAreHeldInTheirFieldsRanges) {
+  WriteConfig(QStringLiteral("[main]\nmagnetism=999999999\nmemory=-3000"));
+  WindowRules rules;
+  EXPECT_EQ(rules.snapDistance(), 100);
+  EXPECT_FALSE(rules.trimClock().isActive());
+}
+
 }  // namespace
 }  // namespace quenvox::test

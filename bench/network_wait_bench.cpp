@@ -17,8 +17,8 @@
 #include "app/app_main.h"
 #include "app/program.h"
 #include "core/app_paths.h"
+#include "dialogs/prompt.h"
 #include "fixtures/loopback_server.h"
-#include "platform/prompt.h"
 #include "support/controls.h"
 #include "support/scripted_engine.h"
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Checks that the includes of src/ run one way.
 
-The folders of src/ form layers: app above the views (shell, settings), the views above
-playback, playback above stations, engine and online, those above platform and platform above
-core. A file may include headers of its own folder and of folders below it; folders of one layer
-may include each other as long as no two of them do so both ways (directly or round a loop).
+The folders of src/ form layers: app above the views (shell, settings), the views above the
+dialogs, the dialogs above desktop, desktop above playback, playback above stations, engine and
+online, those above platform and platform above core. A file may include headers of its own
+folder and of folders below it; folders of one layer may include each other as long as no two of
+them do so both ways (directly or round a loop).
 Prints every include that breaks this, naming the file and the include, and exits with 1.
 
 Usage: check-includes.py [SRC_DIR]   (default: src/ beside this script's folder)
@@ -21,10 +22,12 @@ LAYERS = {
     "stations": 2,
     "online": 2,
     "playback": 3,
-    "shell": 4,
-    "settings": 4,
-    "app": 5,
-    "": 6,  # src/main.cpp
+    "desktop": 4,
+    "dialogs": 5,
+    "shell": 6,
+    "settings": 6,
+    "app": 7,
+    "": 8,  # src/main.cpp
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 

@@ -15,8 +15,8 @@
 #include <algorithm>
 
 #include "core/app_paths.h"
+#include "dialogs/prompt.h"
 #include "platform/autostart.h"
-#include "platform/prompt.h"
 #include "playback/track_navigation.h"
 #include "shell/controls.h"
 #include "shell/main_window.h"

@@ -32,6 +32,7 @@ Program::Program(const EngineFactory& makeEngine) {
   navigator_ = std::make_unique<TrackNavigator>(*engine_, *playback_, *selection_);
   listUpdater_ = std::make_unique<ListUpdater>(*selection_);
   updates_ = std::make_unique<UpdateChecker>();
+  presenter_ = std::make_unique<MessagePresenter>(*listUpdater_, *playback_);
   ConnectPlayback();
   StartUp();
 }
@@ -58,7 +59,8 @@ void Program::ConnectPlayback() {
 
   // The engine gets ready while the user chooses a file (connected first: the dialog is modal).
   QObject::connect(w, &MainWindow::openRequested, w, [this] { engine_->preload(); });
-  QObject::connect(w, &MainWindow::openRequested, p, [p] { p->OpenMedia(QString()); });
+  QObject::connect(w, &MainWindow::openRequested, presenter_.get(),
+                   &MessagePresenter::ChooseMediaFile);
   QObject::connect(w, &MainWindow::playPauseRequested, p, &PlaybackController::TogglePlayPause);
   QObject::connect(w, &MainWindow::stopRequested, p, &PlaybackController::StopPlayback);
   QObject::connect(w, &MainWindow::nextRequested, n, &TrackNavigator::NextStation);
@@ -90,6 +92,10 @@ void Program::ConnectPlayback() {
                    &MainWindow::ShowAlwaysOnTop);
   QObject::connect(windowRules_.get(), &WindowRules::snapDistanceChanged, w,
                    &MainWindow::DockAndSnap);
+  QObject::connect(updates_.get(), &UpdateChecker::checked, presenter_.get(),
+                   &MessagePresenter::ShowUpdateCheck);
+  QObject::connect(p, &PlaybackController::fileMissing, presenter_.get(),
+                   &MessagePresenter::ShowMissingFile);
 
   QObject::connect(p, &PlaybackController::volumeChanged, w, &MainWindow::ShowVolume);
   QObject::connect(p, &PlaybackController::balancePositionChanged, w,
@@ -115,7 +121,12 @@ void Program::ConnectStations() {
   QObject::connect(l, &StationListWindow::stationSelected, n, &TrackNavigator::OnStationSelected);
   QObject::connect(l, &StationListWindow::updateRequested, updater,
                    &ListUpdater::UpdateStationLists);
-  QObject::connect(l, &StationListWindow::resetRequested, updater, &ListUpdater::ResetStationLists);
+  QObject::connect(updater, &ListUpdater::listsUpdated, presenter_.get(),
+                   &MessagePresenter::ShowUpdateReport);
+  QObject::connect(updater, &ListUpdater::listsReset, presenter_.get(),
+                   &MessagePresenter::ShowResetOutcome);
+  QObject::connect(l, &StationListWindow::resetRequested, presenter_.get(),
+                   &MessagePresenter::ConfirmListReset);
   QObject::connect(l, &StationListWindow::choosingStarted, l, [this] { engine_->preload(); });
   QObject::connect(l, &StationListWindow::closedByUser, mainWindow_.data(),
                    &MainWindow::ShowStationListClosed);

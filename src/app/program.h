@@ -17,6 +17,7 @@
 #include "settings/settings_window.h"
 #include "shell/about_window.h"
 #include "shell/main_window.h"
+#include "shell/presenter.h"
 #include "shell/station_list_window.h"
 #include "stations/list_update.h"
 #include "stations/station_selection.h"
@@ -78,6 +79,7 @@ class Program {
   std::unique_ptr<ListUpdater> listUpdater_;
   std::unique_ptr<MprisService> mpris_;
   std::unique_ptr<UpdateChecker> updates_;
+  std::unique_ptr<MessagePresenter> presenter_;  // uses the controllers: goes first
 };
 
 }  // namespace quenvox

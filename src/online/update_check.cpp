@@ -1,14 +1,26 @@
 #include "online/update_check.h"
 
+#include <QByteArray>
 #include <limits>
+#include <optional>
 
 #include "core/app_paths.h"
 #include "core/text.h"
 #include "online/vendor_server.h"
 #include "platform/http.h"
-#include "platform/prompt.h"
 
 namespace quenvox {
+namespace {
+
+// The version in the server's answer (nothing: no answer) against the installed one.
+UpdateCheckResult CompareVersions(const std::optional<QByteArray>& answer, QStringView installed) {
+  if (!answer || !IsUsableDownload(*answer)) return UpdateCheckResult::Failed;
+  return VersionNumber(DecodeText(*answer)) > VersionNumber(installed)
+             ? UpdateCheckResult::NewVersion
+             : UpdateCheckResult::UpToDate;
+}
+
+}  // namespace
 
 float VersionNumber(QStringView text) {
   const double value = ToNumber(text);
@@ -27,29 +39,10 @@ void UpdateChecker::CheckForUpdate() {
   HttpGetAsync(
       VendorUrl(u"/ombrel/up.ini"), this,
       [this](const std::optional<QByteArray>& body) {
-        ReportUpdate(body);
+        Q_EMIT checked(CompareVersions(body, Config().ReadText(keys::kUpdate)));
         checking_ = false;
       },
       options);
-}
-
-void UpdateChecker::ReportUpdate(const std::optional<QByteArray>& body) {
-  if (!body || !IsUsableDownload(*body)) {
-    ShowMessage(QStringLiteral("更新错误！连接服务器失败\r\n请检查您的网络连接状态！"),
-                QStringLiteral("失败"), PromptIcon::Error, PromptButtons::Ok);
-    return;
-  }
-  const float latest = VersionNumber(DecodeText(*body));
-  const float installed = VersionNumber(Config().ReadText(keys::kUpdate));
-  if (latest > installed) {
-    const PromptAnswer answer =
-        ShowMessage(QStringLiteral("有新版本,是否立即升级？"), QStringLiteral("提示"),
-                    PromptIcon::Question, PromptButtons::YesNo);
-    if (answer == PromptAnswer::Yes) OpenInBrowser(kUpdatePagePath);
-    return;
-  }
-  ShowMessage(QStringLiteral("您当前为最新版本，无需升级！"), QStringLiteral("提示"),
-              PromptIcon::Information, PromptButtons::Ok);
 }
 
 }  // namespace quenvox

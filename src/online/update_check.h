@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QByteArray>
 #include <QObject>
 #include <QStringView>
-#include <optional>
 
 namespace quenvox {
 
@@ -14,22 +12,30 @@ inline constexpr char16_t kUpdatePagePath[] = u"/ombrel/update.htm";
 // held at single precision; a number beyond its range is infinite.
 float VersionNumber(QStringView text);
 
+// What an update check found.
+enum class UpdateCheckResult {
+  Failed,      // no usable answer from the server
+  UpToDate,    // the server's version is not above main/update
+  NewVersion,  // the server has a newer version
+};
+
 // The help menu's update check: fetches the latest version number (/ombrel/up.ini) without
-// waiting, compares it with main/update and tells the user in a message box; on Yes the upgrade
-// page opens in the web browser. GUI thread only.
+// waiting, compares it with main/update and reports the result. GUI thread only.
 class UpdateChecker : public QObject {
   Q_OBJECT
 
  public:
   using QObject::QObject;
 
-  // Starts a check. A call while one runs (downloading or showing its message) does nothing.
+  // Starts a check. A call while one runs (downloading, or while its result is being handled)
+  // does nothing.
   void CheckForUpdate();
   bool checking() const { return checking_; }
 
- private:
-  void ReportUpdate(const std::optional<QByteArray>& body);
+ Q_SIGNALS:
+  void checked(UpdateCheckResult result);
 
+ private:
   bool checking_ = false;
 };
 

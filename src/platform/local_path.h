@@ -7,8 +7,6 @@ namespace quenvox {
 
 // Local paths as the platform writes them: "/music/a.mp3" here, "D:\Music\a.mp3" on Windows.
 
-// Whether an address names a local file rather than a network address.
-bool IsLocalPath(QStringView address);
 // Whether the engine's address, as the now-playing line sees it, is a local file: it starts with
 // "/" here, with a drive letter C to Z (upper case) on Windows.
 bool UrlNamesLocalFile(QStringView url);

@@ -2,10 +2,6 @@
 
 namespace quenvox {
 
-bool IsLocalPath(QStringView address) {
-  return address.startsWith(u'/');
-}
-
 bool UrlNamesLocalFile(QStringView url) {
   return url.startsWith(u'/');
 }

@@ -2,10 +2,6 @@
 
 namespace quenvox {
 
-bool IsLocalPath(QStringView address) {
-  return address.contains(u":\\");
-}
-
 bool UrlNamesLocalFile(QStringView url) {
   return !url.isEmpty() && url[0] >= u'C' && url[0] <= u'Z';
 }

@@ -6,9 +6,9 @@
 
 #include "core/app_paths.h"
 #include "core/text.h"
+#include "engine/engine_address.h"
 #include "engine/media_engine.h"
 #include "platform/local_path.h"
-#include "platform/prompt.h"
 #include "playback/player_status.h"
 
 namespace quenvox {
@@ -18,16 +18,11 @@ constexpr int kBalanceCentre = 10;
 // Longer addresses are no station's: servers refuse them, and they are never cut to fit.
 constexpr qsizetype kMaxAddressLength = 8192;
 
-// "javascript:...", "data:...": an address with a scheme but not the "://" of a stream.
+// "javascript:...", "file://...": an address with a scheme the player does not open, unlike a
+// bare name ("a.mp3").
 bool HasScheme(const QString& address) {
   static const QRegularExpression kScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
   return kScheme.match(address).hasMatch();
-}
-
-const QString& MissingFileText() {
-  static const QString text =
-      QStringLiteral("对不起，您要播放的媒体文件不存在！请重新打开或指定地址！");
-  return text;
 }
 
 }  // namespace
@@ -46,36 +41,28 @@ int SeekTargetFromClick(int x, int width, int maximum) {
 PlaybackController::PlaybackController(MediaEngine& engine, PlayerStatus& status, QObject* parent)
     : QObject(parent), engine_(engine), status_(status) {}
 
-void PlaybackController::OpenMedia(const QString& address) {
-  if (!address.isEmpty()) {
-    if (address.size() > kMaxAddressLength) {
-      status_.ShowCannotOpen();
-      return;
-    }
-    ResetSound();
-    if (IsLocalPath(address)) {
+bool PlaybackController::OpenMedia(const QString& address) {
+  if (address.isEmpty() || address.size() > kMaxAddressLength) {
+    status_.ShowCannotOpen();
+    return false;
+  }
+  ResetSound();
+  switch (classifyAddress(address)) {
+    case AddressKind::LocalFile:
       if (!QFileInfo::exists(address)) {
-        ShowMessage(MissingFileText(), Config().ReadText(keys::kSoftName), PromptIcon::Information,
-                    PromptButtons::Ok);
-        return;
+        Q_EMIT fileMissing(address);
+        return false;
       }
       RememberOpenDirectory(address);
-      StartMedia(address);
-    }
-    if (address.contains(u"://")) {
-      StartMedia(address);
-    } else if (!IsLocalPath(address) && HasScheme(address)) {
-      status_.ShowCannotOpen();
-    }
-    return;
+      break;
+    case AddressKind::Network:
+      break;
+    case AddressKind::Refused:
+      if (HasScheme(address)) status_.ShowCannotOpen();
+      return false;
   }
-  const ConfigStore config = Config();
-  const QString chosen =
-      AskOpenFile(config.ReadText(keys::kFilter), config.ReadText(keys::kOpenlist));
-  if (chosen.isEmpty()) return;
-  ResetSound();
-  RememberOpenDirectory(chosen);
-  StartMedia(chosen);
+  StartMedia(address);
+  return true;
 }
 
 void PlaybackController::StartMedia(const QString& address) {

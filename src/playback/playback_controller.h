@@ -24,10 +24,11 @@ class PlaybackController : public QObject {
  public:
   PlaybackController(MediaEngine& engine, PlayerStatus& status, QObject* parent = nullptr);
 
-  // An empty address asks for a file with the open-file dialog. A local file that does not exist
-  // is reported; an address above 8192 characters, or with a scheme but no "://"
-  // ("javascript:", "data:"), shows that it cannot be opened; a bare name starts nothing.
-  void OpenMedia(const QString& address);
+  // Starts a network address or an existing local file (classifyAddress) and returns true. A
+  // local file that does not exist is reported by fileMissing; an empty address, one above 8192
+  // characters, or one with a scheme the player does not open ("javascript:", "file://") shows
+  // that it cannot be opened; a bare name starts nothing.
+  bool OpenMedia(const QString& address);
   void StartMedia(const QString& address);
   void RememberOpenDirectory(const QString& path);
   // The volume slider's value, 0..100: applied and stored as main/vol.
@@ -57,6 +58,8 @@ class PlaybackController : public QObject {
   bool muted() const { return muted_; }
 
  Q_SIGNALS:
+  // OpenMedia was given a local file that does not exist: nothing started.
+  void fileMissing(const QString& path);
   void volumeChanged(int volume);
   void balancePositionChanged(int position);
   void mutedChanged(bool muted);

@@ -37,7 +37,7 @@ void TrackNavigator::PlaySelectedStation(ListPage page) {
   // The station playing is stopped, not started again; without a selection nothing starts.
   if (selection_.stationRow(page) < 0 || selection_.IsLastStarted(page)) return;
   const QString name = selection_.stationName(page);
-  playback_.OpenMedia(selection_.StationAddress(page));
+  if (!playback_.OpenMedia(selection_.StationAddress(page))) return;  // nothing started
   selection_.setNowPlaying(name);
   selection_.MarkStarted(page);
   Q_EMIT trayTipChanged(

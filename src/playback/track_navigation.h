@@ -23,7 +23,8 @@ class TrackNavigator : public QObject {
                  QObject* parent = nullptr);
 
   // Stops what plays; unless the selected station is the one last started from that list (the
-  // same category and row), looks up its address and starts it.
+  // same category and row), looks up its address and starts it. A station whose address does not
+  // open is not marked as started.
   void PlaySelectedStation(ListPage page);
   // The user selected a station: it plays when main/player is 1 (single-click play).
   void OnStationSelected(ListPage page);

@@ -15,10 +15,10 @@
 
 #include "core/app_paths.h"
 #include "core/options.h"
-#include "platform/prompt.h"
 #include "playback/options_controller.h"
 #include "widgets/config_color.h"
 #include "widgets/controls.h"
+#include "widgets/prompt.h"
 
 namespace quenvox {
 namespace {

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QFile>
 
-#include "platform/prompt.h"
+#include "shell/presenter.h"
 
 namespace quenvox {
 
@@ -19,7 +19,7 @@ void ApplySkin(const QString& path) {
   if (path.isEmpty()) return;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxSkinBytes) {
-    ShowMessage(QStringLiteral("皮肤未找到!"), QString(), PromptIcon::None, PromptButtons::Ok);
+    MessagePresenter::ShowSkinMissing();
     return;
   }
   qApp->setStyleSheet(QString::fromUtf8(file.readAll()));

@@ -7,7 +7,6 @@
 #include "online/vendor_server.h"
 #include "platform/atomic_file.h"
 #include "platform/http.h"
-#include "platform/prompt.h"
 #include "stations/station_list.h"
 #include "stations/station_selection.h"
 
@@ -90,41 +89,23 @@ void ListUpdater::OnDownloaded(ListPage page, const std::optional<QByteArray>& b
 
 void ListUpdater::FinishUpdate() {
   const auto [radio, tv] = outcomes_;
-  const UpdateReport report = ReportUpdate(radio, tv);
-  const PromptIcon icon = report.error     ? PromptIcon::Error
-                          : report.success ? PromptIcon::Information
-                                           : PromptIcon::Warning;
-  ShowMessage(report.text, report.title, icon, PromptButtons::Ok);
+  Q_EMIT listsUpdated(ReportUpdate(radio, tv));
   if (radio == ListOutcome::Replaced || tv == ListOutcome::Replaced) selection_.Refill();
   running_ = false;
-  Q_EMIT finished();
 }
 
 void ListUpdater::ResetStationLists() {
   if (running_) return;
   running_ = true;
-  const PromptAnswer answer = ShowMessage(
-      QStringLiteral(
-          "确定要重置列表吗？\r\n请只在列表出现乱码的时候重置。\r\n重置列表将恢复列表至默认状态。"),
-      QStringLiteral("询问"), PromptIcon::Question, PromptButtons::YesNo);
-  if (answer == PromptAnswer::Yes) {
-    bool written = true;
-    for (ListPage page : {ListPage::Tv, ListPage::Radio}) {
-      const QString path = ListPath(page);
-      written = QDir().mkpath(QFileInfo(path).absolutePath()) &&
-                WriteListFile(path, BuiltInList(page)) && written;
-    }
-    if (written) {
-      ShowMessage(QStringLiteral("重置成功！列表已恢复至默认状态！"), QStringLiteral("成功"),
-                  PromptIcon::Information, PromptButtons::Ok);
-    } else {
-      ShowMessage(QStringLiteral("重置列表失败！"), QStringLiteral("错误"), PromptIcon::Error,
-                  PromptButtons::Ok);
-    }
-    selection_.Refill();
+  bool written = true;
+  for (ListPage page : {ListPage::Tv, ListPage::Radio}) {
+    const QString path = ListPath(page);
+    written = QDir().mkpath(QFileInfo(path).absolutePath()) &&
+              WriteListFile(path, BuiltInList(page)) && written;
   }
+  Q_EMIT listsReset(written);
+  selection_.Refill();
   running_ = false;
-  Q_EMIT finished();
 }
 
 }  // namespace quenvox

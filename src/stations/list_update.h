@@ -18,7 +18,7 @@ enum class ListOutcome {
   Missing,      // there is no local file to replace (a reset brings it back)
   WriteFailed,  // the file could not be written: it is as it was
 };
-// The message after an update: text, title and icon. Every list replaced: "更新完成！"; none
+// What an update reports to the user: text, title and icon. Every list replaced: "更新完成！"; none
 // given by the server: the connection message; anything else names what happened to each list.
 struct UpdateReport {
   QString text;
@@ -29,7 +29,7 @@ struct UpdateReport {
 UpdateReport ReportUpdate(ListOutcome radio, ListOutcome tv);
 
 // The station list window's menu: fresh lists from the vendor web server, or the built-in ones
-// after a confirmation. Both lists download at once while the windows keep answering; a list
+// (the views confirm first). Both lists download at once while the windows keep answering; a list
 // replaces the user's file only when it is a station list, atomically. The lists refill when
 // a file changed.
 class ListUpdater : public QObject {
@@ -40,13 +40,17 @@ class ListUpdater : public QObject {
 
   // Starts the downloads and returns; does nothing while an update or a reset runs.
   void UpdateStationLists();
-  // Asks, then writes both built-in lists, creating a list file that is missing.
+  // Writes both built-in lists, creating a list file that is missing; does nothing while an
+  // update runs. The user has been asked before.
   void ResetStationLists();
   bool running() const { return running_; }
 
  Q_SIGNALS:
-  // An update or reset has ended, after its message.
-  void finished();
+  // An update has ended; the lists refill right after.
+  void listsUpdated(const UpdateReport& report);
+  // A reset has ended: `written` when both built-in lists were written. The lists refill right
+  // after.
+  void listsReset(bool written);
 
  private:
   void OnDownloaded(ListPage page, const std::optional<QByteArray>& body);

@@ -8,7 +8,6 @@
 
 #include "core/app_paths.h"
 #include "core/text.h"
-#include "platform/prompt.h"
 #include "playback/playback_controller.h"
 #include "playback/player_status.h"
 #include "playback/track_navigation.h"
@@ -20,8 +19,7 @@
 namespace quenvox::test {
 
 // The playback layer without any window: a scripted engine, the station selection and the three
-// controllers, connected as the program connects them, in a temporary program directory with
-// scripted message boxes.
+// controllers, connected as the program connects them, in a temporary program directory.
 class PlaybackRig : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -45,7 +43,6 @@ class PlaybackRig : public ::testing::Test {
   ConfigStore config() const { return Config(); }
 
   QTemporaryDir dir_;
-  ScriptedPrompts prompts_;
   ScriptedEngine engine_;
   StationSelection selection_;
   PlayerStatus status_{engine_, selection_};

@@ -10,7 +10,7 @@
 #include "app/program.h"
 #include "core/app_paths.h"
 #include "core/text.h"
-#include "platform/prompt.h"
+#include "widgets/prompt.h"
 #include "support/controls.h"
 #include "support/gbk_file.h"
 #include "support/print_qt.h"

@@ -2,11 +2,13 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "fixtures/loopback_server.h"
 #include "main_window_fixture.h"
 #include "online/ad_rotator.h"
+#include "online/update_check.h"
 #include "online/vendor_server.h"
 #include "shell/link_label.h"
 #include "support/url_catcher.h"
@@ -47,12 +49,14 @@ class OnlineTest : public MainWindowTest {
     for (const PromptRecord& r : prompts_.records) texts << r.title + u'|' + r.text;
     return texts;
   }
-  // Runs the help menu's update check to its message box.
-  void CheckForUpdate() {
-    const size_t before = prompts_.records.size();
+  // Runs the help menu's update check to its end; returns what it found.
+  UpdateCheckResult CheckForUpdate() {
+    QSignalSpy checked(&program().updateChecker(), &UpdateChecker::checked);
     MenuItem(window(), QStringLiteral("&U.检查更新")).trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return prompts_.records.size() > before; }, 15000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !program().updateChecker().checking(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !checked.isEmpty(); }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !program().updateChecker().checking(); }, 5000));
+    return checked.isEmpty() ? UpdateCheckResult::Failed
+                             : checked[0].at(0).value<UpdateCheckResult>();
   }
   static void Click(QWidget& w) { QTest::mouseClick(&w, Qt::LeftButton, {}, w.rect().center()); }
 
@@ -124,41 +128,37 @@ TEST_F(OnlineTest, AdvertisementsStartWithTheStationListWindow) {
 }
 
 TEST_F(OnlineTest, UpdateCheckComparesSinglePrecisionVersions) {
+  constexpr auto kNew = UpdateCheckResult::NewVersion;
+  constexpr auto kSame = UpdateCheckResult::UpToDate;
+  constexpr auto kFailed = UpdateCheckResult::Failed;
   struct Case {
     QString answer;  // of /ombrel/up.ini
     QString installed;
-    QString message;
-    PromptIcon icon;
-    PromptButtons buttons;
+    UpdateCheckResult result;
   };
   const QString marked = QStringLiteral("body:<html>") + QString::fromLatin1(kHtmlErrorMarker);
   const Case cases[] = {
-      {"body:2.1", "update=2.088", kNewVersion, PromptIcon::Question, PromptButtons::YesNo},
-      {"body:2.1\r\n", "update=2.10", kUpToDate, PromptIcon::Information, PromptButtons::Ok},
-      {"body:2.1", "", kNewVersion, PromptIcon::Question, PromptButtons::YesNo},
-      {"body:2.09", "update=2.1", kUpToDate, PromptIcon::Information, PromptButtons::Ok},
+      {"body:2.1", "update=2.088", kNew},
+      {"body:2.1\r\n", "update=2.10", kSame},
+      {"body:2.1", "", kNew},
+      {"body:2.09", "update=2.1", kSame},
       // Equal at single precision, not at double.
-      {"body:2.10000002", "update=2.1", kUpToDate, PromptIcon::Information, PromptButtons::Ok},
-      {"body:garbage", "update=0", kUpToDate, PromptIcon::Information, PromptButtons::Ok},
-      {"body:<html><body>2.5</body></html>", "update=1", kUpToDate, PromptIcon::Information,
-       PromptButtons::Ok},
-      {"body:1e39", "update=3.4e38", kNewVersion, PromptIcon::Question, PromptButtons::YesNo},
-      {"body:1e400", "update=1", kUpToDate, PromptIcon::Information, PromptButtons::Ok},
-      {marked, "update=1", kNoServer, PromptIcon::Error, PromptButtons::Ok},
-      {"body:", "update=1", kNoServer, PromptIcon::Error, PromptButtons::Ok},
-      {"404", "update=1", kNoServer, PromptIcon::Error, PromptButtons::Ok},
-      {"close", "update=1", kNoServer, PromptIcon::Error, PromptButtons::Ok},
+      {"body:2.10000002", "update=2.1", kSame},
+      {"body:garbage", "update=0", kSame},
+      {"body:<html><body>2.5</body></html>", "update=1", kSame},
+      {"body:1e39", "update=3.4e38", kNew},
+      {"body:1e400", "update=1", kSame},
+      {marked, "update=1", kFailed},
+      {"body:", "update=1", kFailed},
+      {"404", "update=1", kFailed},
+      {"close", "update=1", kFailed},
   };
   StartWith();
   for (const Case& c : cases) {
     SCOPED_TRACE((c.answer + u' ' + c.installed).toStdString());
     ASSERT_TRUE(server_->control(QStringLiteral("/ombrel/up.ini"), c.answer));
     WriteConfig(QStringLiteral("[Main]\nServer=") + server_->url(QString()) + u'\n' + c.installed);
-    prompts_.records.clear();
-    CheckForUpdate();
-    EXPECT_EQ(Messages(), QStringList{c.message});
-    EXPECT_EQ(prompts_.records[0].icon, c.icon);
-    EXPECT_EQ(prompts_.records[0].buttons, c.buttons);
+    EXPECT_EQ(CheckForUpdate(), c.result);
   }
   EXPECT_TRUE(browser_.opened.isEmpty());  // every question was answered No
 
@@ -166,8 +166,8 @@ TEST_F(OnlineTest, UpdateCheckComparesSinglePrecisionVersions) {
   WriteConfig(
       QStringLiteral("[Main]\nServer=http://127.0.0.1:%1").arg(LoopbackServer::closedPort()));
   prompts_.records.clear();
-  CheckForUpdate();
-  EXPECT_EQ(Messages(), QStringList{kNoServer});
+  EXPECT_EQ(CheckForUpdate(), kFailed);
+  EXPECT_EQ(Messages(), QStringList{kNoServer});           // shown by the presenter
   EXPECT_EQ(config().ReadText(keys::kUpdate), QString());  // the check writes nothing
 }
 
@@ -175,7 +175,7 @@ TEST_F(OnlineTest, YesOpensTheUpgradePage) {
   ASSERT_TRUE(server_->control(QStringLiteral("/ombrel/up.ini"), QStringLiteral("body:2.1")));
   StartWith(QStringLiteral("update=2.088"));
   prompts_.answers.push_back(PromptAnswer::Yes);
-  CheckForUpdate();
+  EXPECT_EQ(CheckForUpdate(), UpdateCheckResult::NewVersion);
   EXPECT_EQ(Messages(), QStringList{kNewVersion});
   EXPECT_EQ(browser_.opened, QList<QUrl>{QUrl(Vendor("/ombrel/update.htm"))});
 }
@@ -185,7 +185,7 @@ TEST_F(OnlineTest, ASecondCheckWhileOneRunsStartsNoOther) {
   StartWith(QStringLiteral("update=1.0"));
   MenuItem(window(), QStringLiteral("&U.检查更新")).trigger();
   EXPECT_TRUE(program().updateChecker().checking());  // the menu returned while it fetches
-  CheckForUpdate();
+  EXPECT_EQ(CheckForUpdate(), UpdateCheckResult::UpToDate);
   EXPECT_EQ(Messages(), QStringList{kUpToDate});
   const QVariantList requests =
       server_->getJson(QStringLiteral("/_requests")).array().toVariantList();

@@ -51,17 +51,15 @@ class ListUpdateTest : public PlaybackRig {
     QFile f(path(name));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
   }
-  QStringList Messages() {
-    QStringList texts;
-    for (const PromptRecord& r : prompts_.records) texts << r.title + u'|' + r.text;
-    return texts;
-  }
-  // Runs an update to its end (downloads are bounded by their timeout).
+  // Runs an update to its end (downloads are bounded by their timeout) and keeps its report.
   void Update() {
-    QSignalSpy finished(&updater_, &ListUpdater::finished);
+    QSignalSpy updated(&updater_, &ListUpdater::listsUpdated);
     updater_.UpdateStationLists();
-    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_TRUE(updated.wait(30000));
+    report_ = updated[0].at(0).value<UpdateReport>();
   }
+  // The report of the last update as "title|text".
+  QString Reported() const { return report_.title + u'|' + report_.text; }
   QStringList Requests() {
     QStringList paths;
     for (const QJsonValue& v : server_->getJson(QStringLiteral("/_requests")).array()) {
@@ -73,6 +71,7 @@ class ListUpdateTest : public PlaybackRig {
   static inline std::unique_ptr<QTemporaryDir> root_;
   static inline std::unique_ptr<LoopbackServer> server_;
   ListUpdater updater_{selection_};
+  UpdateReport report_;
 };
 
 const QString kDone = QStringLiteral("更新成功|更新完成！");
@@ -114,7 +113,6 @@ TEST_F(ListUpdateTest, OnlyStationListsReplaceTheFilesAndTheMessageSaysWhatHappe
   };
   for (const Case& c : cases) {
     SCOPED_TRACE((c.radio + u'/' + c.tv).toStdString());
-    prompts_.records.clear();
     ASSERT_TRUE(server_->reset());
     WriteBytes(path(QStringLiteral("data/radio.ini")), kOldRadio);
     WriteBytes(path(QStringLiteral("data/tv.ini")), kOldTv);
@@ -126,7 +124,7 @@ TEST_F(ListUpdateTest, OnlyStationListsReplaceTheFilesAndTheMessageSaysWhatHappe
       }
     }
     Update();
-    EXPECT_EQ(Messages(), QStringList{c.message});
+    EXPECT_EQ(Reported(), c.message);
     EXPECT_EQ(Read(QStringLiteral("data/radio.ini")), c.radioReplaced ? kNewRadio : kOldRadio);
     EXPECT_EQ(Read(QStringLiteral("data/tv.ini")), c.tvReplaced ? kNewTv : kOldTv);
     // The lists show the files as they are now.
@@ -135,25 +133,25 @@ TEST_F(ListUpdateTest, OnlyStationListsReplaceTheFilesAndTheMessageSaysWhatHappe
     EXPECT_EQ(selection_.categories(ListPage::Tv).value(0),
               c.tvReplaced ? QStringLiteral("体育") : QStringLiteral("旧电视"));
   }
-  EXPECT_EQ(prompts_.records.back().icon, PromptIcon::Error);
+  EXPECT_TRUE(report_.error);
 }
 
 TEST_F(ListUpdateTest, AMissingListIsNamedAndTheOtherIsStillUpdated) {
   QFile::remove(path(QStringLiteral("data/radio.ini")));
   Update();
-  EXPECT_EQ(Messages(),
-            QStringList{Report(QStringLiteral("电台列表：未更新，本地列表文件不存在，请先重置列表"),
-                               kTvNew)});
+  EXPECT_EQ(Reported(),
+            Report(QStringLiteral("电台列表：未更新，本地列表文件不存在，请先重置列表"), kTvNew));
   EXPECT_EQ(Read(QStringLiteral("data/radio.ini")), QByteArray("<missing>"));
   EXPECT_EQ(Read(QStringLiteral("data/tv.ini")), kNewTv);
-  EXPECT_EQ(prompts_.records[0].icon, PromptIcon::Warning);
+  EXPECT_FALSE(report_.error || report_.success);  // a warning
 }
 
 // While the server does not answer, the update waits in the background: the call returns at once,
 // the program's events go on, a second update starts nothing, and the update ends by itself.
 TEST_F(ListUpdateTest, AHangingServerBlocksNothing) {
   ASSERT_TRUE(server_->control(QStringLiteral("/ombrel/tv.ini"), QStringLiteral("hang")));
-  QSignalSpy finished(&updater_, &ListUpdater::finished);
+  QSignalSpy updated(&updater_, &ListUpdater::listsUpdated);
+  QSignalSpy reset(&updater_, &ListUpdater::listsReset);
   updater_.UpdateStationLists();
   EXPECT_TRUE(updater_.running());
   bool ticked = false;
@@ -162,34 +160,29 @@ TEST_F(ListUpdateTest, AHangingServerBlocksNothing) {
   EXPECT_TRUE(updater_.running());
   updater_.UpdateStationLists();
   updater_.ResetStationLists();
-  EXPECT_TRUE(prompts_.records.empty());
-  ASSERT_TRUE(finished.wait(30000));
+  EXPECT_TRUE(updated.isEmpty());
+  ASSERT_TRUE(updated.wait(30000));
+  EXPECT_TRUE(reset.isEmpty());
   EXPECT_EQ(Requests().count(QStringLiteral("/ombrel/tv.ini")), 1);
-  EXPECT_EQ(Messages(), QStringList{Report(kRadioNew, kTvNoList)});
+  ASSERT_EQ(updated.size(), 1);
+  const UpdateReport report = updated[0].at(0).value<UpdateReport>();
+  EXPECT_EQ(report.title + u'|' + report.text, Report(kRadioNew, kTvNoList));
   EXPECT_EQ(Read(QStringLiteral("data/tv.ini")), kOldTv);
 }
 
-// The program ends while a download waits: nothing is written and nothing is shown.
+// The program ends while a download waits: nothing is written.
 TEST_F(ListUpdateTest, EndingDuringADownloadLeavesTheFiles) {
   ASSERT_TRUE(server_->control(QStringLiteral("/ombrel/radio.ini"), QStringLiteral("delay:1")));
   auto updater = std::make_unique<ListUpdater>(selection_);
   updater->UpdateStationLists();
   updater.reset();
   QTest::qWait(1500);
-  EXPECT_TRUE(prompts_.records.empty());
   EXPECT_EQ(Read(QStringLiteral("data/radio.ini")), kOldRadio);
   EXPECT_EQ(Read(QStringLiteral("data/tv.ini")), kOldTv);
 }
 
-TEST_F(ListUpdateTest, ResetAsksAndWritesTheBuiltInListsMissingOnesToo) {
-  prompts_.answers.push_back(PromptAnswer::No);
-  updater_.ResetStationLists();
-  EXPECT_EQ(Read(QStringLiteral("data/radio.ini")), kOldRadio);
-  ASSERT_EQ(prompts_.records.size(), 1u);
-  EXPECT_EQ(prompts_.records[0].buttons, PromptButtons::YesNo);
-  EXPECT_EQ(prompts_.records[0].icon, PromptIcon::Question);
-  EXPECT_EQ(prompts_.records[0].title, QStringLiteral("询问"));
-
+TEST_F(ListUpdateTest, ResetWritesTheBuiltInListsMissingOnesToo) {
+  QSignalSpy reset(&updater_, &ListUpdater::listsReset);
   QFile builtInRadio(QStringLiteral(":/defaults/radio.ini"));
   QFile builtInTv(QStringLiteral(":/defaults/tv.ini"));
   ASSERT_TRUE(builtInRadio.open(QIODevice::ReadOnly) && builtInTv.open(QIODevice::ReadOnly));
@@ -200,14 +193,23 @@ TEST_F(ListUpdateTest, ResetAsksAndWritesTheBuiltInListsMissingOnesToo) {
     SCOPED_TRACE(missing);
     QDir(path(QString::fromLatin1(missing))).removeRecursively();
     QFile::remove(path(QString::fromLatin1(missing)));
-    prompts_.records.clear();
-    prompts_.answers.push_back(PromptAnswer::Yes);
+    reset.clear();
     updater_.ResetStationLists();
     EXPECT_EQ(Read(QStringLiteral("data/radio.ini")), radio);
     EXPECT_EQ(Read(QStringLiteral("data/tv.ini")), tv);
-    EXPECT_EQ(Messages().last(), QStringLiteral("成功|重置成功！列表已恢复至默认状态！"));
+    ASSERT_EQ(reset.size(), 1);
+    EXPECT_TRUE(reset[0].at(0).toBool());
     EXPECT_FALSE(selection_.categories(ListPage::Radio).isEmpty());
+    EXPECT_FALSE(updater_.running());
   }
+
+  // A file where the data folder belongs: nothing can be written, and the reset says so.
+  ASSERT_TRUE(QDir(path(QStringLiteral("data"))).removeRecursively());
+  WriteBytes(path(QStringLiteral("data")), "x");
+  reset.clear();
+  updater_.ResetStationLists();
+  ASSERT_EQ(reset.size(), 1);
+  EXPECT_FALSE(reset[0].at(0).toBool());
 }
 
 TEST(ReportUpdateTest, SaysWhatHappenedToEachList) {

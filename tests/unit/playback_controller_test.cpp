@@ -33,73 +33,74 @@ TEST_F(PlaybackControllerTest, OpeningRecordsTheFiveNewestAddresses) {
 
 TEST_F(PlaybackControllerTest, ExistingLocalFilePlaysAndRemembersItsFolder) {
   const QString file = makeFile(QStringLiteral("a.mp3"));
-  playback_.OpenMedia(file);
-  playback_.OpenMedia(file);
+  EXPECT_TRUE(playback_.OpenMedia(file));
+  EXPECT_TRUE(playback_.OpenMedia(file));
   EXPECT_EQ(history(1), file);
   EXPECT_EQ(history(2), file);
   EXPECT_EQ(config().ReadText(keys::kOpenlist), dir_.path());
   EXPECT_EQ(engine_.URL(), file);
 }
 
-TEST_F(PlaybackControllerTest, MissingFileShowsTheMessageAndChangesNothing) {
+// A local path is a local path even where its name holds "://": it starts once.
+TEST_F(PlaybackControllerTest, ALocalFileWithASchemeLikeNameStartsOnce) {
+  ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("http:")));
+  makeFile(QStringLiteral("http:/a.mp3"));
+  const QString file = dir_.path() + QStringLiteral("/http://a.mp3");
+  EXPECT_TRUE(playback_.OpenMedia(file));
+  EXPECT_EQ(std::count(engine_.calls.begin(), engine_.calls.end(), QStringLiteral("play")), 1);
+  EXPECT_EQ(history(1), file);
+  EXPECT_EQ(history(2), QString());
+  EXPECT_EQ(engine_.URL(), file);
+}
+
+TEST_F(PlaybackControllerTest, MissingFileIsReportedAndChangesNothing) {
+  QSignalSpy missing(&playback_, &PlaybackController::fileMissing);
   playback_.OpenMedia(QStringLiteral("http://radio/1"));
   engine_.calls.clear();
-  playback_.OpenMedia(path(QStringLiteral("gone.mp3")));
-  ASSERT_EQ(prompts_.records.size(), 1u);
-  EXPECT_EQ(prompts_.records[0].text,
-            QStringLiteral("对不起，您要播放的媒体文件不存在！请重新打开或指定地址！"));
-  EXPECT_EQ(prompts_.records[0].title, QStringLiteral("Quenvox"));
-  EXPECT_EQ(prompts_.records[0].icon, PromptIcon::Information);
+  const QString gone = path(QStringLiteral("gone.mp3"));
+  EXPECT_FALSE(playback_.OpenMedia(gone));
+  ASSERT_EQ(missing.size(), 1);
+  EXPECT_EQ(missing[0].at(0).toString(), gone);
   EXPECT_EQ(history(1), QStringLiteral("http://radio/1"));
   EXPECT_EQ(history(2), QString());
   EXPECT_EQ(config().ReadText(keys::kOpenlist), QString());
   EXPECT_FALSE(played());
 }
 
-TEST_F(PlaybackControllerTest, BareNameStartsNothing) {
-  playback_.OpenMedia(QStringLiteral("a.mp3"));
-  EXPECT_TRUE(prompts_.records.empty());
+TEST_F(PlaybackControllerTest, BareNameStartsNothingAndSaysNothing) {
+  QSignalSpy missing(&playback_, &PlaybackController::fileMissing);
+  EXPECT_FALSE(playback_.OpenMedia(QStringLiteral("a.mp3")));
+  EXPECT_TRUE(missing.isEmpty());
+  EXPECT_EQ(status_.statusLine(), QString());
   EXPECT_EQ(history(1), QString());
   EXPECT_FALSE(played());
 }
 
 // Addresses no station has: shown as links that cannot be opened, never given to the engine.
-TEST_F(PlaybackControllerTest, ScriptAndDataAddressesAndOverlongOnesAreRefused) {
-  const QString addresses[] = {QStringLiteral("javascript:alert(1)"),
+TEST_F(PlaybackControllerTest, EmptyScriptDataAndOverlongAddressesAreRefused) {
+  const QString addresses[] = {QString(), QStringLiteral("javascript:alert(1)"),
                                QStringLiteral("data:audio/mpeg;base64,AAAA"),
+                               QStringLiteral("file:///etc/passwd"),
                                QStringLiteral("http://radio/") + QString(9000, u'a')};
   for (const QString& address : addresses) {
     SCOPED_TRACE(address.left(30).toStdString());
+    QSignalSpy lines(&status_, &PlayerStatus::statusLineChanged);
     engine_.calls.clear();
-    playback_.OpenMedia(address);
-    EXPECT_EQ(status_.statusLine(), QStringLiteral(" 链接无效..."));
+    EXPECT_FALSE(playback_.OpenMedia(address));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].at(0).toString(), QStringLiteral(" 链接无效..."));
     EXPECT_TRUE(engine_.calls.empty());
     EXPECT_EQ(history(1), QString());
   }
 }
 
-TEST_F(PlaybackControllerTest, OpenDialogGetsFilterAndFolderAndItsChoicePlays) {
-  config().WriteText(keys::kOpenlist, dir_.path());
-  playback_.OpenMedia(QString());  // cancelled
-  EXPECT_EQ(history(1), QString());
-  EXPECT_FALSE(played());
-  const QString file = makeFile(QStringLiteral("b.mp3"));
-  prompts_.files.push_back(file);
-  playback_.OpenMedia(QString());
-  ASSERT_EQ(prompts_.records.size(), 2u);
-  EXPECT_EQ(prompts_.records[1].kind, PromptRecord::OpenFile);
-  EXPECT_EQ(prompts_.records[1].filter, QStringLiteral("媒体 (*.mp3)"));
-  EXPECT_EQ(prompts_.records[1].directory, dir_.path());
-  EXPECT_EQ(history(1), file);
-  EXPECT_EQ(engine_.URL(), file);
-}
-
 TEST_F(PlaybackControllerTest, DroppedFilesStartWithoutChecks) {
+  QSignalSpy missing(&playback_, &PlaybackController::fileMissing);
   const QString gone = path(QStringLiteral("gone.mp3"));
   playback_.PlayDroppedFile(gone);
   EXPECT_EQ(engine_.URL(), gone);
   EXPECT_EQ(history(1), gone);
-  EXPECT_TRUE(prompts_.records.empty());
+  EXPECT_TRUE(missing.isEmpty());
   EXPECT_EQ(engine_.calls.back(), QStringLiteral("play"));
 }
 

@@ -1,4 +1,4 @@
-#include "platform/prompt.h"
+#include "widgets/prompt.h"
 
 #include <gtest/gtest.h>
 

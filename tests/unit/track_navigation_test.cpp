@@ -80,6 +80,33 @@ TEST_F(StationsTest, PlayingAStationAndTheSameStationAgainStops) {
   EXPECT_EQ(selection_.lastStarted(ListPage::Radio).row, 2);
 }
 
+// A station whose address does not open starts nothing: no file dialog, no history, no "now
+// playing", and the station last started stays the one that was.
+TEST_F(StationsTest, AStationThatCannotOpenIsNotMarkedAsStarted) {
+  Write(QStringLiteral("data/radio.ini"),
+        QStringLiteral("[新闻]\n中国之声=http://r/1\n无址台=\n脚本台=javascript:alert(1)\n"
+                       "缺失台=/nowhere/gone.mp3\n"));
+  selection_.FillCategoryLists();
+  Play(ListPage::Radio, 0);
+  QSignalSpy tips(&navigator_, &TrackNavigator::trayTipChanged);
+  QSignalSpy missing(&playback_, &PlaybackController::fileMissing);
+  for (int row : {1, 2, 3}) {
+    SCOPED_TRACE(row);
+    engine_.calls.clear();
+    Play(ListPage::Radio, row);
+    EXPECT_EQ(engine_.calls, (std::vector<QString>{"stop", "close"}));
+    EXPECT_EQ(selection_.lastStarted(ListPage::Radio).row, 0);
+    EXPECT_EQ(selection_.nowPlaying(), QStringLiteral("中国之声"));
+    EXPECT_EQ(config().ReadText(keys::kNotelist, u"2"), QString());
+    EXPECT_TRUE(tips.isEmpty());
+    // The empty address comes first: the line was empty before it.
+    if (row == 1) {
+      EXPECT_EQ(status_.statusLine(), QStringLiteral(" 链接无效..."));
+    }
+  }
+  EXPECT_EQ(missing.size(), 1);
+}
+
 TEST_F(StationsTest, SelectingPlaysOnlyWithSingleClickPlayOn) {
   selection_.SelectStation(ListPage::Radio, 0);
   navigator_.OnStationSelected(ListPage::Radio);
@@ -108,7 +135,6 @@ TEST_F(StationsTest, NextAndPreviousStopAtTheEnds) {
   engine_.calls.clear();
   navigator_.PreviousStation();  // at the start
   EXPECT_TRUE(engine_.calls.empty());
-  EXPECT_TRUE(prompts_.records.empty());
 }
 
 TEST_F(StationsTest, NextMovesInTheListOfThePageInView) {

@@ -1,4 +1,4 @@
-#include "platform/prompt.h"
+#include "widgets/prompt.h"
 
 #include <QApplication>
 #include <QColorDialog>

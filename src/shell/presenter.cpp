@@ -1,0 +1,83 @@
+#include "shell/presenter.h"
+
+#include "core/app_paths.h"
+#include "widgets/prompt.h"
+#include "online/update_check.h"
+#include "online/vendor_server.h"
+#include "playback/playback_controller.h"
+#include "stations/list_update.h"
+
+namespace quenvox {
+namespace {
+
+void ShowNote(const QString& text, const QString& title, PromptIcon icon) {
+  ShowMessage(text, title, icon, PromptButtons::Ok);
+}
+
+}  // namespace
+
+MessagePresenter::MessagePresenter(ListUpdater& lists, PlaybackController& playback,
+                                   QObject* parent)
+    : QObject(parent), lists_(lists), playback_(playback) {}
+
+void MessagePresenter::ConfirmListReset() {
+  if (lists_.running()) return;
+  const PromptAnswer answer = ShowMessage(
+      QStringLiteral(
+          "确定要重置列表吗？\r\n请只在列表出现乱码的时候重置。\r\n重置列表将恢复列表至默认状态。"),
+      QStringLiteral("询问"), PromptIcon::Question, PromptButtons::YesNo);
+  if (answer == PromptAnswer::Yes) lists_.ResetStationLists();
+}
+
+void MessagePresenter::ChooseMediaFile() {
+  const ConfigStore config = Config();
+  const QString chosen =
+      AskOpenFile(config.ReadText(keys::kFilter), config.ReadText(keys::kOpenlist));
+  if (!chosen.isEmpty()) playback_.OpenMedia(chosen);
+}
+
+void MessagePresenter::ShowUpdateReport(const UpdateReport& report) {
+  const PromptIcon icon = report.error     ? PromptIcon::Error
+                          : report.success ? PromptIcon::Information
+                                           : PromptIcon::Warning;
+  ShowNote(report.text, report.title, icon);
+}
+
+void MessagePresenter::ShowResetOutcome(bool written) {
+  if (written) {
+    ShowNote(QStringLiteral("重置成功！列表已恢复至默认状态！"), QStringLiteral("成功"),
+             PromptIcon::Information);
+  } else {
+    ShowNote(QStringLiteral("重置列表失败！"), QStringLiteral("错误"), PromptIcon::Error);
+  }
+}
+
+void MessagePresenter::ShowUpdateCheck(UpdateCheckResult result) {
+  switch (result) {
+    case UpdateCheckResult::Failed:
+      ShowNote(QStringLiteral("更新错误！连接服务器失败\r\n请检查您的网络连接状态！"),
+               QStringLiteral("失败"), PromptIcon::Error);
+      break;
+    case UpdateCheckResult::UpToDate:
+      ShowNote(QStringLiteral("您当前为最新版本，无需升级！"), QStringLiteral("提示"),
+               PromptIcon::Information);
+      break;
+    case UpdateCheckResult::NewVersion:
+      if (ShowMessage(QStringLiteral("有新版本,是否立即升级？"), QStringLiteral("提示"),
+                      PromptIcon::Question, PromptButtons::YesNo) == PromptAnswer::Yes) {
+        OpenInBrowser(kUpdatePagePath);
+      }
+      break;
+  }
+}
+
+void MessagePresenter::ShowMissingFile() {
+  ShowNote(QStringLiteral("对不起，您要播放的媒体文件不存在！请重新打开或指定地址！"),
+           Config().ReadText(keys::kSoftName), PromptIcon::Information);
+}
+
+void MessagePresenter::ShowSkinMissing() {
+  ShowNote(QStringLiteral("皮肤未找到!"), QString(), PromptIcon::None);
+}
+
+}  // namespace quenvox

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+
+namespace quenvox {
+
+class ListUpdater;
+class PlaybackController;
+struct UpdateReport;
+enum class UpdateCheckResult;
+
+// The one place that shows what the controllers report and asks the user's questions, with the
+// program's texts, titles and icons: message boxes and the open-file dialog (widgets/prompt).
+// A question is asked before the operation it guards is called.
+class MessagePresenter : public QObject {
+  Q_OBJECT
+
+ public:
+  MessagePresenter(ListUpdater& lists, PlaybackController& playback, QObject* parent = nullptr);
+
+  // Asks whether to reset the station lists, and resets them only on Yes. Asks nothing while an
+  // update runs.
+  void ConfirmListReset();
+  // Asks for a file with the stored filter and folder (main/filter, main/Openlist) and opens the
+  // choice; a cancelled dialog opens nothing.
+  void ChooseMediaFile();
+
+  void ShowUpdateReport(const UpdateReport& report);
+  // `written`: both built-in lists were written.
+  void ShowResetOutcome(bool written);
+  // A new version asks whether to upgrade now; Yes opens the upgrade page in the web browser.
+  void ShowUpdateCheck(UpdateCheckResult result);
+  // A local file to open does not exist.
+  void ShowMissingFile();
+  // A skin file that is missing or too large.
+  static void ShowSkinMissing();
+
+ private:
+  ListUpdater& lists_;
+  PlaybackController& playback_;
+};
+
+}  // namespace quenvox

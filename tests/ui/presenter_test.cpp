@@ -1,0 +1,156 @@
+#include "shell/presenter.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <functional>
+
+#include "widgets/prompt.h"
+#include "online/update_check.h"
+#include "stations/list_update.h"
+#include "support/playback_rig.h"
+#include "support/url_catcher.h"
+
+namespace quenvox::test {
+namespace {
+
+// The presenter between the real controllers and scripted message boxes.
+class PresenterTest : public PlaybackRig {
+ protected:
+  void SetUp() override {
+    PlaybackRig::SetUp();
+    Write(QStringLiteral("config.ini"),
+          QStringLiteral("[Main]\nSoftName=Quenvox\nServer=http://127.0.0.1:1\n"
+                         "filter=媒体|*.mp3|所有文件|*.*"));
+    Write(QStringLiteral("data/radio.ini"), QStringLiteral("[旧]\n旧台=http://old/1\n"));
+  }
+  QByteArray ReadBytes(const QString& name) const {
+    QFile f(path(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  // The boxes shown so far, as "title|text".
+  QStringList Messages() const {
+    QStringList texts;
+    for (const PromptRecord& r : prompts_.records) texts << r.title + u'|' + r.text;
+    return texts;
+  }
+
+  ScriptedPrompts prompts_;
+  ListUpdater lists_{selection_};
+  MessagePresenter presenter_{lists_, playback_};
+};
+
+// Every outcome shows its box: the texts, titles, icons and buttons the user reads.
+TEST_F(PresenterTest, EachOutcomeShowsItsBox) {
+  struct Case {
+    std::function<void(MessagePresenter&)> show;
+    QString message;
+    PromptIcon icon;
+    PromptButtons buttons;
+  };
+  const Case cases[] = {
+      {[](MessagePresenter& p) {
+         p.ShowUpdateReport(ReportUpdate(ListOutcome::Replaced, ListOutcome::Replaced));
+       },
+       QStringLiteral("更新成功|更新完成！"), PromptIcon::Information, PromptButtons::Ok},
+      {[](MessagePresenter& p) {
+         p.ShowUpdateReport(ReportUpdate(ListOutcome::NoList, ListOutcome::NoList));
+       },
+       QStringLiteral("失败|更新错误！连接服务器失败\r\n请检查您的网络连接状态！"),
+       PromptIcon::Error, PromptButtons::Ok},
+      {[](MessagePresenter& p) {
+         p.ShowUpdateReport(ReportUpdate(ListOutcome::Replaced, ListOutcome::Missing));
+       },
+       QStringLiteral(
+           "更新结果|电台列表：已更新\r\n电视列表：未更新，本地列表文件不存在，请先重置列表"),
+       PromptIcon::Warning, PromptButtons::Ok},
+      {[](MessagePresenter& p) { p.ShowResetOutcome(true); },
+       QStringLiteral("成功|重置成功！列表已恢复至默认状态！"), PromptIcon::Information,
+       PromptButtons::Ok},
+      {[](MessagePresenter& p) { p.ShowResetOutcome(false); },
+       QStringLiteral("错误|重置列表失败！"), PromptIcon::Error, PromptButtons::Ok},
+      {[](MessagePresenter& p) { p.ShowUpdateCheck(UpdateCheckResult::Failed); },
+       QStringLiteral("失败|更新错误！连接服务器失败\r\n请检查您的网络连接状态！"),
+       PromptIcon::Error, PromptButtons::Ok},
+      {[](MessagePresenter& p) { p.ShowUpdateCheck(UpdateCheckResult::UpToDate); },
+       QStringLiteral("提示|您当前为最新版本，无需升级！"), PromptIcon::Information,
+       PromptButtons::Ok},
+      {[](MessagePresenter& p) { p.ShowUpdateCheck(UpdateCheckResult::NewVersion); },
+       QStringLiteral("提示|有新版本,是否立即升级？"), PromptIcon::Question, PromptButtons::YesNo},
+      {[](MessagePresenter& p) { p.ShowMissingFile(); },
+       QStringLiteral("Quenvox|对不起，您要播放的媒体文件不存在！请重新打开或指定地址！"),
+       PromptIcon::Information, PromptButtons::Ok},
+      {[](MessagePresenter&) { MessagePresenter::ShowSkinMissing(); },
+       QStringLiteral("|皮肤未找到!"), PromptIcon::None, PromptButtons::Ok},
+  };
+  UrlCatcher browser;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message.toStdString());
+    prompts_.records.clear();
+    c.show(presenter_);
+    ASSERT_EQ(Messages(), QStringList{c.message});
+    EXPECT_EQ(prompts_.records[0].icon, c.icon);
+    EXPECT_EQ(prompts_.records[0].buttons, c.buttons);
+  }
+  EXPECT_TRUE(browser.opened.isEmpty());  // the new version's question was answered No
+
+  prompts_.answers.push_back(PromptAnswer::Yes);
+  presenter_.ShowUpdateCheck(UpdateCheckResult::NewVersion);
+  EXPECT_EQ(browser.opened,
+            QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:1/ombrel/update.htm"))});
+}
+
+// The question comes before the reset: No writes and reports nothing, Yes resets. While an update
+// runs nothing is asked.
+TEST_F(PresenterTest, ResetRunsOnlyAfterYes) {
+  QSignalSpy reset(&lists_, &ListUpdater::listsReset);
+  const QString question = QStringLiteral(
+      "询问|"
+      "确定要重置列表吗？\r\n请只在列表出现乱码的时候重置。\r\n重置列表将恢复列表至默认状态。");
+  const QByteArray before = ReadBytes(QStringLiteral("data/radio.ini"));
+  presenter_.ConfirmListReset();  // answered No
+  EXPECT_EQ(Messages(), QStringList{question});
+  EXPECT_EQ(prompts_.records[0].icon, PromptIcon::Question);
+  EXPECT_EQ(prompts_.records[0].buttons, PromptButtons::YesNo);
+  EXPECT_TRUE(reset.isEmpty());
+  EXPECT_EQ(ReadBytes(QStringLiteral("data/radio.ini")), before);
+
+  prompts_.records.clear();
+  prompts_.answers.push_back(PromptAnswer::Yes);
+  presenter_.ConfirmListReset();
+  EXPECT_EQ(Messages(), QStringList{question});
+  ASSERT_EQ(reset.size(), 1);
+  EXPECT_TRUE(reset[0].at(0).toBool());
+  QFile builtIn(QStringLiteral(":/defaults/radio.ini"));
+  ASSERT_TRUE(builtIn.open(QIODevice::ReadOnly));
+  EXPECT_EQ(ReadBytes(QStringLiteral("data/radio.ini")), builtIn.readAll());
+
+  QSignalSpy updated(&lists_, &ListUpdater::listsUpdated);
+  lists_.UpdateStationLists();  // the server's port is closed: it ends soon
+  prompts_.records.clear();
+  prompts_.answers.push_back(PromptAnswer::Yes);
+  presenter_.ConfirmListReset();
+  EXPECT_TRUE(prompts_.records.empty());
+  ASSERT_TRUE(updated.wait(30000));
+  EXPECT_EQ(reset.size(), 1);
+}
+
+// The open item's dialog gets the stored filter and folder; its choice opens, a cancel does not.
+TEST_F(PresenterTest, TheOpenDialogsChoiceOpens) {
+  config().WriteText(keys::kOpenlist, dir_.path());
+  presenter_.ChooseMediaFile();  // cancelled
+  ASSERT_EQ(prompts_.records.size(), 1u);
+  EXPECT_EQ(prompts_.records[0].kind, PromptRecord::OpenFile);
+  EXPECT_EQ(prompts_.records[0].filter, QStringLiteral("媒体|*.mp3|所有文件|*.*"));
+  EXPECT_EQ(prompts_.records[0].directory, dir_.path());
+  EXPECT_TRUE(engine_.calls.empty());
+
+  QFile file(path(QStringLiteral("b.mp3")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  prompts_.files.push_back(file.fileName());
+  presenter_.ChooseMediaFile();
+  EXPECT_EQ(engine_.URL(), file.fileName());
+  EXPECT_EQ(config().ReadText(keys::kNotelist, u"1"), file.fileName());
+}
+
+}  // namespace
+}  // namespace quenvox::test

@@ -14,27 +14,24 @@
 #include "stations/station_selection.h"
 #include "support/gbk_file.h"
 #include "support/print_qt.h"
+#include "support/program_dir.h"
 #include "support/scripted_engine.h"
 
 namespace quenvox::test {
 
 // The playback layer without any window: a scripted engine, the station selection and the three
 // controllers, connected as the program connects them, in a temporary program directory.
-class PlaybackRig : public ::testing::Test {
+class PlaybackRig : public ProgramDirTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    QDir(dir_.path()).mkpath(QStringLiteral("data"));
-    SetProgramDirectory(dir_.path());
-    BuildAppPaths();
+    ProgramDirTest::SetUp();
     engine_.setEvents({[this](int state) { status_.OnOpenStateChange(state); },
                        [this] { status_.OnStatusChange(); },
                        {}});
   }
   void TearDown() override {
     engine_.setEvents({});
-    SetProgramDirectory(QString());
-    ClearAppPaths();
+    ProgramDirTest::TearDown();
   }
 
   // A file of the program directory, GBK text with CR LF line ends.
@@ -42,7 +39,6 @@ class PlaybackRig : public ::testing::Test {
   QString path(const QString& name) const { return dir_.filePath(name); }
   ConfigStore config() const { return Config(); }
 
-  QTemporaryDir dir_;
   ScriptedEngine engine_;
   StationSelection selection_;
   PlayerStatus status_{engine_, selection_};

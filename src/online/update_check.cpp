@@ -1,6 +1,7 @@
 #include "online/update_check.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <limits>
 #include <optional>
 
@@ -15,9 +16,10 @@ namespace {
 // The version in the server's answer (nothing: no answer) against the installed one.
 UpdateCheckResult CompareVersions(const std::optional<QByteArray>& answer, QStringView installed) {
   if (!answer || !IsUsableDownload(*answer)) return UpdateCheckResult::Failed;
-  return VersionNumber(DecodeText(*answer)) > VersionNumber(installed)
-             ? UpdateCheckResult::NewVersion
-             : UpdateCheckResult::UpToDate;
+  const std::optional<float> latest = AnsweredVersion(DecodeText(*answer));
+  if (!latest) return UpdateCheckResult::Failed;
+  return *latest > VersionNumber(installed) ? UpdateCheckResult::NewVersion
+                                            : UpdateCheckResult::UpToDate;
 }
 
 }  // namespace
@@ -28,6 +30,15 @@ float VersionNumber(QStringView text) {
   if (value > kMax) return std::numeric_limits<float>::infinity();
   if (value < -kMax) return -std::numeric_limits<float>::infinity();
   return static_cast<float>(value);
+}
+
+std::optional<float> AnsweredVersion(QStringView answer) {
+  static const QRegularExpression kVersion(QStringLiteral("^[0-9]{1,9}(\\.[0-9]{1,9}){0,3}$"));
+  const QStringView version = answer.trimmed();
+  // The length test first: the expression need not run over megabytes.
+  if (version.size() > 4 * 10 || !kVersion.match(version.toString()).hasMatch())
+    return std::nullopt;
+  return VersionNumber(version);
 }
 
 void UpdateChecker::CheckForUpdate() {

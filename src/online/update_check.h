@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QStringView>
+#include <optional>
 
 namespace quenvox {
 
@@ -11,10 +12,14 @@ inline constexpr char16_t kUpdatePagePath[] = u"/ombrel/update.htm";
 // A version number as the update check compares them: the text's number conversion (ToNumber)
 // held at single precision; a number beyond its range is infinite.
 float VersionNumber(QStringView text);
+// The version the server's answer names: digits and dots, one to four parts of at most nine digits
+// each, blanks and line ends around it allowed; as VersionNumber compares it. Anything else (a
+// page, binary bytes, "NaN", "1e999", megabytes of digits) names no version.
+std::optional<float> AnsweredVersion(QStringView answer);
 
 // What an update check found.
 enum class UpdateCheckResult {
-  Failed,      // no usable answer from the server
+  Failed,      // no answer from the server, or one that names no version
   UpToDate,    // the server's version is not above main/update
   NewVersion,  // the server has a newer version
 };

@@ -127,7 +127,7 @@ TEST_F(OnlineTest, AdvertisementsStartWithTheStationListWindow) {
   EXPECT_EQ(control(QStringLiteral("广告_超级链接框")).width(), 0);
 }
 
-TEST_F(OnlineTest, UpdateCheckComparesSinglePrecisionVersions) {
+TEST_F(OnlineTest, UpdateCheckComparesSinglePrecisionVersionsAndRefusesOtherAnswers) {
   constexpr auto kNew = UpdateCheckResult::NewVersion;
   constexpr auto kSame = UpdateCheckResult::UpToDate;
   constexpr auto kFailed = UpdateCheckResult::Failed;
@@ -144,10 +144,17 @@ TEST_F(OnlineTest, UpdateCheckComparesSinglePrecisionVersions) {
       {"body:2.09", "update=2.1", kSame},
       // Equal at single precision, not at double.
       {"body:2.10000002", "update=2.1", kSame},
-      {"body:garbage", "update=0", kSame},
-      {"body:<html><body>2.5</body></html>", "update=1", kSame},
-      {"body:1e39", "update=3.4e38", kNew},
-      {"body:1e400", "update=1", kSame},
+      {"body:1.2.3.4", "update=1.1", kNew},
+      // Answers that name no version are failures, not "up to date".
+      {"body:garbage", "update=0", kFailed},
+      {"body:<html><body>2.5</body></html>", "update=1", kFailed},
+      {"body:1e39", "update=3.4e38", kFailed},
+      {"body:1e999", "update=1", kFailed},
+      {"body:NaN", "update=1", kFailed},
+      {"body:1.2.3.4.5", "update=1", kFailed},
+      {"body:2.", "update=1", kFailed},
+      {"bytes:fffe0131", "update=1", kFailed},
+      {QStringLiteral("body:") + QString(100000, u'9'), "update=1", kFailed},
       {marked, "update=1", kFailed},
       {"body:", "update=1", kFailed},
       {"404", "update=1", kFailed},

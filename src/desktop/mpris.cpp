@@ -2,10 +2,13 @@
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QDBusMessage>
+#include <QFileInfo>
 #include <QUrl>
 #include <cmath>
 
+#include "engine/engine_address.h"
 #include "engine/media_engine.h"
 #include "playback/playback_controller.h"
 #include "playback/player_status.h"
@@ -18,6 +21,7 @@ namespace {
 constexpr char kObjectPath[] = "/org/mpris/MediaPlayer2";
 constexpr char kServiceName[] = "org.mpris.MediaPlayer2.quenvox";
 constexpr char kPlayerInterface[] = "org.mpris.MediaPlayer2.Player";
+const QString kTrackId = QStringLiteral("mpris:trackid");
 
 // org.mpris.MediaPlayer2: the application.
 class RootAdaptor : public QDBusAbstractAdaptor {
@@ -56,8 +60,9 @@ class RootAdaptor : public QDBusAbstractAdaptor {
 };
 
 // org.mpris.MediaPlayer2.Player: playback. Next and Previous move between stations as the
-// transport buttons do.
-class PlayerAdaptor : public QDBusAbstractAdaptor {
+// transport buttons do. Every call answers at once: what cannot be done is answered with an error,
+// never with a window that waits for the user.
+class PlayerAdaptor : public QDBusAbstractAdaptor, protected QDBusContext {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
   Q_PROPERTY(QString PlaybackStatus READ playbackStatus)
@@ -83,6 +88,7 @@ class PlayerAdaptor : public QDBusAbstractAdaptor {
   QVariantMap metadata() const { return s_.metadata(); }
   double volume() const { return s_.playback().volume() / 100.0; }
   void setVolume(double volume) {
+    if (std::isnan(volume)) return;
     s_.playback().SetVolume(static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
   }
   qlonglong position() const { return s_.positionMicroseconds(); }
@@ -102,12 +108,22 @@ class PlayerAdaptor : public QDBusAbstractAdaptor {
   void PlayPause() { s_.playback().TogglePlayPause(); }
   void Stop() { s_.playback().StopPlayback(); }
   void Seek(qlonglong offset) { s_.playback().SeekBy(static_cast<int>(offset / 1000000)); }
-  void SetPosition(const QDBusObjectPath&, qlonglong position) {
+  // A position for another track than the current one, or before the start, is ignored.
+  void SetPosition(const QDBusObjectPath& track, qlonglong position) {
+    const QString current = s_.metadata().value(kTrackId).value<QDBusObjectPath>().path();
+    if (position < 0 || track.path() != current) return;
     s_.playback().SeekTo(static_cast<int>(position / 1000000));
   }
   void OpenUri(const QString& uri) {
     const QUrl url(uri);
-    s_.playback().OpenMedia(url.isLocalFile() ? url.toLocalFile() : uri);
+    const QString address = url.isLocalFile() ? url.toLocalFile() : uri;
+    if (address.isEmpty() || classifyAddress(address) == AddressKind::Refused) {
+      sendErrorReply(QDBusError::NotSupported, QStringLiteral("Cannot open this address"));
+    } else if (classifyAddress(address) == AddressKind::LocalFile && !QFileInfo::exists(address)) {
+      sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("No such file"));
+    } else {
+      s_.playback().OpenMedia(address);
+    }
   }
 
  Q_SIGNALS:
@@ -138,7 +154,7 @@ QVariantMap MprisMetadata(const QString& name, const QString& title) {
   if (name.isEmpty() && title.isEmpty()) return {};
   QVariantMap metadata;
   const QString track = QStringLiteral("/org/mpris/MediaPlayer2/Track/%1").arg(qHash(name));
-  metadata.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(track)));
+  metadata.insert(kTrackId, QVariant::fromValue(QDBusObjectPath(track)));
   metadata.insert(QStringLiteral("xesam:title"), title.isEmpty() ? name : title);
   if (!title.isEmpty() && !name.isEmpty()) {
     metadata.insert(QStringLiteral("xesam:artist"), QStringList{name});

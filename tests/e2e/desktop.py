@@ -155,6 +155,13 @@ class Desktop:
                 pass
         return found
 
+    def shown(self, window):
+        """Whether the window is mapped: a check that holds whatever title it has now."""
+        try:
+            return window.get_attributes().map_state == X.IsViewable
+        except Xlib.error.XError:
+            return False
+
     def tray_icon(self, wm_class):
         """The window a tray host embeds for a program of this class, or None."""
         for host in self.windows_of_class("trayer"):

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "core/app_paths.h"
+#include "core/wait_bounds.h"
 #include "engine/engine_loader.h"
 #include "platform/graphics.h"
 #include "stations/list_update.h"
@@ -16,6 +17,11 @@ std::unique_ptr<MediaEngine> CreateProgramEngine(QWidget* videoArea) {
   options.audioOutput = qEnvironmentVariable("QUENVOX_AUDIO_OUTPUT");
   options.videoOutput = qEnvironmentVariable("QUENVOX_VIDEO_OUTPUT");
   options.hardwareGraphics = MachineDrawsInHardware();
+  for (int* bound :
+       {&options.networkTimeoutSeconds, &options.openTimeoutMs, &options.reconnectFirstDelayMs,
+        &options.reconnectMaxDelayMs, &options.steadyPlayMs}) {
+    *bound = ScaledWaitBound(*bound);  // shortened in tests only
+  }
   return std::make_unique<EngineLoader>(EngineLoader::defaultModulePath(), options);
 }
 

@@ -1,6 +1,5 @@
 #include "platform/http.h"
 
-#include <QEventLoop>
 #include <QLibrary>
 #include <memory>
 #include <utility>
@@ -34,22 +33,6 @@ QObject* StartGet(const QUrl& url, const HttpOptions& options, HttpDone done) {
 }
 
 }  // namespace
-
-std::optional<QByteArray> HttpGet(const QUrl& url, const HttpOptions& options) {
-  std::optional<QByteArray> result;
-  bool finished = false;
-  QEventLoop loop;
-  QObject* request = StartGet(url, options, [&](std::optional<QByteArray> body) {
-    result = std::move(body);
-    finished = true;
-    loop.quit();
-  });
-  if (!request) return std::nullopt;
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
-  // The loop also ends when the application is told to quit; the request is abandoned then.
-  if (!finished) delete request;
-  return result;
-}
 
 void HttpGetAsync(const QUrl& url, QObject* context, HttpDone done, const HttpOptions& options) {
   // Cleared when the context goes, so that a request finishing meanwhile calls nothing.

@@ -4,6 +4,7 @@ from a copy of its runnable tree. Every process started here is ended here, by i
 import json
 import os
 import pwd
+import select
 import shutil
 import subprocess
 import sys
@@ -30,8 +31,10 @@ def wait_until(predicate, timeout=20.0, interval=0.1):
 
 class Desktop:
     """Xvfb on a free display number, with a tray host: a user session of its own, whose runtime
-    folder (the player's single-instance lock) and XDG settings folders are temporary, so that
-    tests running at once or programs left over never meet."""
+    folder (the player's single-instance lock), XDG settings folders and session bus address are
+    its own, so that tests running at once or programs left over never meet. The display number is
+    chosen by Xvfb itself (-displayfd), which takes it under its lock file: two desktops started at
+    the same moment get different ones."""
 
     def __init__(self, tray=True, user=None):
         """`user`: when run as root, the programs started through `run_as` run as this user,
@@ -42,18 +45,17 @@ class Desktop:
         self.procs = []
 
     def __enter__(self):
-        for n in range(90, 140):
-            if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
-                break
-        self.name = f":{n}"
         self.session = tempfile.mkdtemp(prefix="quenvox-session-")
         folders = {name: os.path.join(self.session, name) for name in ("runtime", "config", "data", "cache")}
         for folder in folders.values():
             os.mkdir(folder, 0o700)
-        self.env = dict(os.environ, DISPLAY=self.name, QT_QPA_PLATFORM="xcb",
+        # No bus unless a test starts one: players in other sessions never share a bus name.
+        self.env = dict(os.environ, QT_QPA_PLATFORM="xcb",
+                        DBUS_SESSION_BUS_ADDRESS=f"unix:path={folders['runtime']}/bus",
                         XDG_RUNTIME_DIR=folders["runtime"], XDG_CONFIG_HOME=folders["config"],
                         XDG_DATA_HOME=folders["data"], XDG_CACHE_HOME=folders["cache"])
         self.env.pop("WAYLAND_DISPLAY", None)
+        self.env.pop("DISPLAY", None)
         if self.user and os.geteuid() == 0:
             entry = pwd.getpwnam(self.user)
             os.chmod(self.session, 0o755)
@@ -62,18 +64,23 @@ class Desktop:
             self.env["HOME"] = folders["data"]
             self.run_as = ["setpriv", f"--reuid={entry.pw_uid}", f"--regid={entry.pw_gid}",
                            "--clear-groups", "--"]
-        self._start(["Xvfb", self.name, "-screen", "0", "1280x800x24", "-nolisten", "tcp"])
-        if not wait_until(lambda: os.path.exists(f"/tmp/.X11-unix/X{n}"), 10):
-            raise RuntimeError("Xvfb did not start")
-        self.x = xdisplay.Display(self.name)
-        if self.tray:
-            self._start(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
-                         "--height", "32", "--SetDockType", "false", "--transparent", "false"])
-            wait_until(lambda: self.windows_named("panel") or self.windows_of_class("trayer"), 10)
+        self.x = None
+        try:
+            self.name = ":" + self._start_xvfb()
+            self.env["DISPLAY"] = self.name
+            self.x = xdisplay.Display(self.name)
+            if self.tray:
+                self._start(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+                             "--height", "32", "--SetDockType", "false", "--transparent", "false"])
+                wait_until(lambda: self.windows_named("panel") or self.windows_of_class("trayer"), 10)
+        except BaseException:
+            self.__exit__()
+            raise
         return self
 
     def __exit__(self, *exc):
-        self.x.close()
+        if self.x:
+            self.x.close()
         for p in reversed(self.procs):
             p.terminate()
             try:
@@ -83,11 +90,34 @@ class Desktop:
                 p.wait()
         shutil.rmtree(self.session, ignore_errors=True)
 
-    def _start(self, argv):
+    def _start(self, argv, pass_fds=()):
         p = subprocess.Popen(argv, env=self.env, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL)
+                             stderr=subprocess.DEVNULL, pass_fds=pass_fds)
         self.procs.append(p)
         return p
+
+    def _start_xvfb(self):
+        """Starts Xvfb on the first display number free on this machine and returns the number,
+        which Xvfb writes to a pipe once it accepts connections."""
+        number_out, number_in = os.pipe()
+        try:
+            self._start(["Xvfb", "-displayfd", str(number_in), "-screen", "0", "1280x800x24",
+                         "-nolisten", "tcp"], pass_fds=(number_in,))
+        finally:
+            os.close(number_in)
+        with os.fdopen(number_out, "rb") as reply:
+            deadline = time.monotonic() + 20
+            number = b""
+            while not number.endswith(b"\n") and time.monotonic() < deadline:
+                if not select.select([reply], [], [], deadline - time.monotonic())[0]:
+                    break
+                chunk = os.read(reply.fileno(), 16)
+                if not chunk:  # Xvfb ended
+                    break
+                number += chunk
+        if not number.strip().isdigit():
+            raise RuntimeError("Xvfb did not start")
+        return number.strip().decode()
 
     def xdotool(self, *args):
         return subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True,
@@ -125,6 +155,13 @@ class Desktop:
                 pass
         return found
 
+    def shown(self, window):
+        """Whether the window is mapped: a check that holds whatever title it has now."""
+        try:
+            return window.get_attributes().map_state == X.IsViewable
+        except Xlib.error.XError:
+            return False
+
     def tray_icon(self, wm_class):
         """The window a tray host embeds for a program of this class, or None."""
         for host in self.windows_of_class("trayer"):
@@ -148,10 +185,14 @@ class Desktop:
 
 
 class Program:
-    """The player, run from a copy of build/dist with the given config.ini (GBK)."""
+    """The player, run from a copy of build/dist with the given config.ini (GBK). `time_scale`,
+    for a test that waits out the program's network bounds (opening a station, the network and
+    download timeouts, the reconnect back-off): every such bound is multiplied by it
+    (QUENVOX_TEST_TIME_SCALE, see src/core/wait_bounds.h)."""
 
-    def __init__(self, desktop, dist, config_text):
+    def __init__(self, desktop, dist, config_text, time_scale=None):
         self.desktop = desktop
+        self.time_scale = time_scale
         self.dir = tempfile.mkdtemp(prefix="quenvox-e2e-")
         shutil.copytree(dist, self.dir, dirs_exist_ok=True)
         with open(self.config_path, "wb") as f:
@@ -163,7 +204,8 @@ class Program:
         return os.path.join(self.dir, "config.ini")
 
     def _launch(self):
-        return launch_player(self.desktop, os.path.join(self.dir, "quenvox"), self.trace_path)
+        return launch_player(self.desktop, os.path.join(self.dir, "quenvox"), self.trace_path,
+                             self.time_scale)
 
     def start(self):
         self.proc = self._launch()
@@ -232,10 +274,14 @@ class Program:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
-def launch_player(desktop, executable, trace_path):
-    """Starts the player in the desktop's session (as its user), with null audio and video."""
+def launch_player(desktop, executable, trace_path, time_scale=None):
+    """Starts the player in the desktop's session (as its user), with null audio and video, and
+    its network bounds multiplied by `time_scale` when one is given."""
     env = dict(desktop.env, QUENVOX_AUDIO_OUTPUT="null", QUENVOX_VIDEO_OUTPUT="null",
                QUENVOX_TRACE=trace_path, LANG="C.UTF-8")
+    env.pop("QUENVOX_TEST_TIME_SCALE", None)
+    if time_scale is not None:
+        env["QUENVOX_TEST_TIME_SCALE"] = str(time_scale)
     return subprocess.Popen([*desktop.run_as, executable], env=env, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
 

@@ -23,9 +23,13 @@ Server={server}
 """
 
 LINK_INVALID = " 链接无效..."
-# Input must be answered within this while a fault is in progress; the network waits it guards
-# against last 10 s and more.
-INPUT_BOUND = 5
+# The player's network bounds are shortened to this share of their length: opening a station 6 s
+# (of 15), the network and download timeouts 4 s (of 10), the reconnect back-off 0.2 s to 3.2 s,
+# steady play 4 s (still longer than the 1.5 s a dropping station below plays).
+TIME_SCALE = 0.4
+# Input must be answered within this while a fault is in progress: half the shortest network wait
+# it guards against, so that windows frozen for the whole wait fail the row.
+INPUT_BOUND = 10 * TIME_SCALE / 2
 NOT_TRIED = "-"
 
 
@@ -48,7 +52,8 @@ class Matrix:
         self.desktop = desktop
         self.streams = streams
         self.program = Program(desktop, dist_dir(),
-                               CONFIG.format(server=streams.url(""), ico=ico, hide=hide))
+                               CONFIG.format(server=streams.url(""), ico=ico, hide=hide),
+                               time_scale=TIME_SCALE)
         self.report = []
 
     def start(self):
@@ -71,7 +76,7 @@ class Matrix:
         hidden = wait_until(lambda: not self.lists_shown(), INPUT_BOUND, 0.02)
         waited = time.monotonic() - clicked
         self.click_main(368, 250)
-        wait_until(self.lists_shown, INPUT_BOUND, 0.02)
+        wait_until(self.lists_shown, 10, 0.02)
         return waited if hidden else None
 
     def click_main(self, x, y):

@@ -44,14 +44,15 @@ class SettingsEndToEnd(unittest.TestCase):
                 self.assertTrue(wait_until(lambda: program.traced("status", " 正在播放  测试电台"), 30),
                                 program.trace())
 
-                # With the icon in the tray, closing hides both windows and playing goes on.
+                # With the icon in the tray, closing hides both windows and playing goes on. The
+                # main window is followed by its id: its title changes with the station's titles.
                 desktop.close_window(main)
-                self.assertTrue(wait_until(lambda: not desktop.windows_named("Quenvox", visible_only=True), 10))
+                self.assertTrue(wait_until(lambda: not desktop.shown(main), 10))
                 self.assertFalse(desktop.windows_named("播放列表...", visible_only=True))
                 self.assertIsNone(program.proc.poll())
                 icon = desktop.tray_icon("quenvox")
                 desktop.xdotool("mousemove", "--window", icon.id, 5, 5, "click", "1")
-                self.assertTrue(wait_until(lambda: desktop.windows_named("Quenvox", visible_only=True), 10))
+                self.assertTrue(wait_until(lambda: desktop.shown(main), 10))
                 time.sleep(0.5)
 
                 desktop.xdotool("mousemove", "--window", main.id, 150, 100, "click", "3")

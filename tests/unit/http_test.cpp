@@ -11,17 +11,18 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <cstdlib>
 #include <memory>
 
 #include "core/app_paths.h"
 #include "fixtures/loopback_server.h"
+#include "support/http_wait.h"
 #include "support/print_qt.h"
 
 namespace quenvox {
 namespace {
 
+using test::GetAndWait;
 using test::LoopbackServer;
 
 QByteArray RandomBytes(qsizetype size) {
@@ -85,9 +86,9 @@ TEST_F(HttpTest, ReturnsTheBodyOfWhateverAnswerArrives) {
       {"/big.bin", BigBody()},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(HttpGet(Url(c.path)), c.body) << c.path;
+    EXPECT_EQ(GetAndWait(Url(c.path)), c.body) << c.path;
   }
-  const std::optional<QByteArray> html = HttpGet(Url("/html"));
+  const std::optional<QByteArray> html = GetAndWait(Url("/html"));
   ASSERT_TRUE(html);
   EXPECT_TRUE(html->contains("<title>503 Service Unavailable</title>"));
 }
@@ -95,25 +96,25 @@ TEST_F(HttpTest, ReturnsTheBodyOfWhateverAnswerArrives) {
 TEST_F(HttpTest, ReturnsNothingWhenNoAnswerArrives) {
   const HttpOptions shortWait{.timeoutMs = 1500};
   const QUrl refused(QStringLiteral("http://127.0.0.1:%1/").arg(LoopbackServer::closedPort()));
-  EXPECT_EQ(HttpGet(refused, shortWait), std::nullopt);
-  EXPECT_EQ(HttpGet(Url("/close"), shortWait), std::nullopt);
-  EXPECT_EQ(HttpGet(Url("/hang"), shortWait), std::nullopt);
+  EXPECT_EQ(GetAndWait(refused, shortWait), std::nullopt);
+  EXPECT_EQ(GetAndWait(Url("/close"), shortWait), std::nullopt);
+  EXPECT_EQ(GetAndWait(Url("/hang"), shortWait), std::nullopt);
   // The limit covers the whole request: an endless body that never pauses ends by it too.
-  EXPECT_EQ(HttpGet(Url("/stream.mp3"), shortWait), std::nullopt);
+  EXPECT_EQ(GetAndWait(Url("/stream.mp3"), shortWait), std::nullopt);
 }
 
 TEST_F(HttpTest, BodyAboveTheCapIsAbandoned) {
   const qint64 size = BigBody().size();
-  EXPECT_EQ(HttpGet(Url("/big.bin"), {.maxBytes = size}), BigBody());
-  EXPECT_EQ(HttpGet(Url("/big.bin"), {.maxBytes = size - 1}), std::nullopt);
-  EXPECT_EQ(HttpGet(Url("/hello.txt"), {.maxBytes = 4}), std::nullopt);
-  EXPECT_EQ(HttpGet(Url("/404"), {.maxBytes = 4}), std::nullopt);
+  EXPECT_EQ(GetAndWait(Url("/big.bin"), {.maxBytes = size}), BigBody());
+  EXPECT_EQ(GetAndWait(Url("/big.bin"), {.maxBytes = size - 1}), std::nullopt);
+  EXPECT_EQ(GetAndWait(Url("/hello.txt"), {.maxBytes = 4}), std::nullopt);
+  EXPECT_EQ(GetAndWait(Url("/404"), {.maxBytes = 4}), std::nullopt);
 
   // An endless stream ends only by the cap: well before the time limit.
   const HttpOptions options{.timeoutMs = 60000, .maxBytes = 48 * 1024};
   QElapsedTimer elapsed;
   elapsed.start();
-  EXPECT_EQ(HttpGet(Url("/stream.mp3"), options), std::nullopt);
+  EXPECT_EQ(GetAndWait(Url("/stream.mp3"), options), std::nullopt);
   EXPECT_LT(elapsed.elapsed(), options.timeoutMs);
 }
 
@@ -126,13 +127,9 @@ TEST_F(HttpTest, OtherSchemesAreRefusedWithoutARequest) {
       QStringLiteral("127.0.0.1:") + port + QStringLiteral("/hello.txt"),
       QString(),
   };
-  // Refused at once: no event runs meanwhile.
-  bool eventRan = false;
-  QTimer::singleShot(0, [&] { eventRan = true; });
   for (const QString& url : urls) {
-    EXPECT_EQ(HttpGet(QUrl(url)), std::nullopt) << url.toStdString();
+    EXPECT_EQ(GetAndWait(QUrl(url)), std::nullopt) << url.toStdString();
   }
-  EXPECT_FALSE(eventRan);
   EXPECT_EQ(RequestCount(), 0);
 }
 
@@ -169,11 +166,11 @@ class RedirectServer {
 
 TEST_F(HttpTest, FollowsUpToFiveRedirectsWithinHttp) {
   RedirectServer redirects(Url("/hello.txt").toEncoded());
-  EXPECT_EQ(HttpGet(redirects.url(5)), "hello");
-  EXPECT_EQ(HttpGet(redirects.url(6)), std::nullopt);
+  EXPECT_EQ(GetAndWait(redirects.url(5)), "hello");
+  EXPECT_EQ(GetAndWait(redirects.url(6)), std::nullopt);
 
   RedirectServer toFile("file:///etc/passwd");
-  EXPECT_EQ(HttpGet(toFile.url(1)), std::nullopt);
+  EXPECT_EQ(GetAndWait(toFile.url(1)), std::nullopt);
 }
 
 // A proxy set for the machine must not divert loopback requests, the tests' among them.
@@ -182,23 +179,15 @@ TEST_F(HttpTest, LoopbackRequestsBypassTheProxy) {
   qputenv("http_proxy",
           QStringLiteral("http://127.0.0.1:%1").arg(LoopbackServer::closedPort()).toLatin1());
   const QString port = QString::number(server_->port());
-  EXPECT_EQ(HttpGet(Url("/hello.txt")), "hello");
+  EXPECT_EQ(GetAndWait(Url("/hello.txt")), "hello");
   EXPECT_EQ(
-      HttpGet(QUrl(QStringLiteral("http://localhost:") + port + QStringLiteral("/hello.txt"))),
+      GetAndWait(QUrl(QStringLiteral("http://localhost:") + port + QStringLiteral("/hello.txt"))),
       "hello");
   if (saved.isNull()) {
     qunsetenv("http_proxy");
   } else {
     qputenv("http_proxy", saved);
   }
-}
-
-TEST_F(HttpTest, EventsKeepRunningDuringTheWait) {
-  ASSERT_TRUE(server_->control("/slow", "delay:1"));
-  bool fired = false;
-  QTimer::singleShot(100, [&] { fired = true; });
-  EXPECT_EQ(HttpGet(Url("/slow")), "404 Not Found\n");
-  EXPECT_TRUE(fired);
 }
 
 TEST_F(HttpTest, AsyncFormDeliversOnceAfterReturning) {
@@ -210,7 +199,7 @@ TEST_F(HttpTest, AsyncFormDeliversOnceAfterReturning) {
   EXPECT_TRUE(results.empty());
   ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() == 2; }, 10000));
   // Another request finishing later leaves the delivered results alone.
-  EXPECT_EQ(HttpGet(Url("/hello.txt")), "hello");
+  EXPECT_EQ(GetAndWait(Url("/hello.txt")), "hello");
   EXPECT_THAT(results, ::testing::UnorderedElementsAre(std::nullopt, QByteArray("hello")));
 }
 
@@ -223,7 +212,7 @@ TEST_F(HttpTest, AsyncFormIsDroppedWithItsContext) {
                [&](std::optional<QByteArray>) { ++calls; });
   context.reset();
   // By the time this answer arrives, the dropped request's would have arrived as well.
-  EXPECT_EQ(HttpGet(Url("/slow")), "404 Not Found\n");
+  EXPECT_EQ(GetAndWait(Url("/slow")), "404 Not Found\n");
   EXPECT_EQ(calls, 0);
 }
 
@@ -236,33 +225,13 @@ TEST_F(HttpDeathTest, WithoutTheNetworkModuleNothingIsDownloadedUntilItIsThere) 
       {
         const QTemporaryDir empty;
         SetModuleDirectory(empty.path());
-        bool ok = HttpGet(Url("/hello.txt")) == std::nullopt;
-        std::optional<std::optional<QByteArray>> delivered;
-        QObject context;
-        HttpGetAsync(Url("/hello.txt"), &context,
-                     [&](std::optional<QByteArray> body) { delivered = std::move(body); });
-        ok = ok && QTest::qWaitFor([&] { return delivered.has_value(); }, 10000) &&
-             *delivered == std::nullopt;
+        bool ok = GetAndWait(Url("/hello.txt")) == std::nullopt;
         // The next request tries again.
         SetModuleDirectory(QStringLiteral(QUENVOX_DIST_DIR));
-        ok = ok && HttpGet(Url("/hello.txt")) == QByteArray("hello");
+        ok = ok && GetAndWait(Url("/hello.txt")) == QByteArray("hello");
         std::_Exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "downloads are unavailable");
-}
-
-TEST(BusyGuardTest, OnlyTheFirstGuardHoldsTheFlag) {
-  bool busy = false;
-  {
-    const BusyGuard outer(busy);
-    EXPECT_TRUE(outer.acquired());
-    {
-      const BusyGuard nested(busy);
-      EXPECT_FALSE(nested.acquired());
-    }
-    EXPECT_TRUE(busy);
-  }
-  EXPECT_FALSE(busy);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "stations/list_update.h"
 #include "stations/station_list.h"
 #include "support/playback_rig.h"
+#include "support/scoped_env.h"
 
 namespace quenvox::test {
 namespace {
@@ -147,8 +148,10 @@ TEST_F(ListUpdateTest, AMissingListIsNamedAndTheOtherIsStillUpdated) {
 }
 
 // While the server does not answer, the update waits in the background: the call returns at once,
-// the program's events go on, a second update starts nothing, and the update ends by itself.
+// the program's events go on, a second update starts nothing, and the update ends by itself (at
+// its time limit, shortened here to 2 s).
 TEST_F(ListUpdateTest, AHangingServerBlocksNothing) {
+  const ScopedEnv shortLimit("QUENVOX_TEST_TIME_SCALE", "0.2");
   ASSERT_TRUE(server_->control(QStringLiteral("/ombrel/tv.ini"), QStringLiteral("hang")));
   QSignalSpy updated(&updater_, &ListUpdater::listsUpdated);
   QSignalSpy reset(&updater_, &ListUpdater::listsReset);

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <utility>
 
-#include "platform/http.h"
+#include "support/http_wait.h"
 #include "support/print_qt.h"
 
 namespace quenvox::test {
@@ -30,7 +30,7 @@ TEST(LoopbackServerTest, SessionsKeepTheirStateApart) {
   LoopbackServer b(rootB.path());
   ASSERT_TRUE(a.isRunning() && b.isRunning());
   const auto get = [](const LoopbackServer& server) {
-    return HttpGet(QUrl(server.url(QStringLiteral("/name.txt")))).value_or("<none>");
+    return GetAndWait(QUrl(server.url(QStringLiteral("/name.txt")))).value_or("<none>");
   };
   const auto requests = [](LoopbackServer& server) {
     QStringList paths;

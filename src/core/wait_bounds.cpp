@@ -1,0 +1,17 @@
+#include "core/wait_bounds.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+#include <algorithm>
+
+namespace quenvox {
+
+int ScaledWaitBound(int bound) {
+  // Read each time: a test may set the variable after the first bound was taken.
+  bool ok = false;
+  const double scale = qgetenv("QUENVOX_TEST_TIME_SCALE").toDouble(&ok);
+  if (!ok || !(scale > 0.0 && scale < 1.0) || bound <= 0) return bound;
+  return std::max(1, qRound(bound * scale));
+}
+
+}  // namespace quenvox

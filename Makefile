@@ -21,8 +21,10 @@ build: configure
 run: build
 	scripts/run.sh $(BUILD_DIR)/dist
 
+# Most tests wait on timers, servers and the engine rather than compute (a whole run uses about a
+# minute of CPU): four at once keep two cores busy.
 test: build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 300 -j2
+	ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 300 -j4
 ifeq ($(CI),true)
 	$(MAKE) fuzz FUZZ_SECONDS=60
 endif

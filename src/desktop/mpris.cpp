@@ -2,7 +2,6 @@
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
-#include <QDBusContext>
 #include <QDBusMessage>
 #include <QFileInfo>
 #include <QUrl>
@@ -62,7 +61,7 @@ class RootAdaptor : public QDBusAbstractAdaptor {
 // org.mpris.MediaPlayer2.Player: playback. Next and Previous move between stations as the
 // transport buttons do. Every call answers at once: what cannot be done is answered with an error,
 // never with a window that waits for the user.
-class PlayerAdaptor : public QDBusAbstractAdaptor, protected QDBusContext {
+class PlayerAdaptor : public QDBusAbstractAdaptor {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
   Q_PROPERTY(QString PlaybackStatus READ playbackStatus)
@@ -118,9 +117,9 @@ class PlayerAdaptor : public QDBusAbstractAdaptor, protected QDBusContext {
     const QUrl url(uri);
     const QString address = url.isLocalFile() ? url.toLocalFile() : uri;
     if (address.isEmpty() || classifyAddress(address) == AddressKind::Refused) {
-      sendErrorReply(QDBusError::NotSupported, QStringLiteral("Cannot open this address"));
+      s_.sendErrorReply(QDBusError::NotSupported, QStringLiteral("Cannot open this address"));
     } else if (classifyAddress(address) == AddressKind::LocalFile && !QFileInfo::exists(address)) {
-      sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("No such file"));
+      s_.sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("No such file"));
     } else {
       s_.playback().OpenMedia(address);
     }

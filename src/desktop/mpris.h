@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusContext>
 #include <QDBusObjectPath>
 #include <QObject>
 #include <QString>
@@ -22,7 +23,8 @@ QVariantMap MprisMetadata(const QString& name, const QString& title);
 // The player on the desktop's session bus as org.mpris.MediaPlayer2.quenvox, so that media keys
 // and the desktop's player controls reach it. It talks to the playback layer; raising the windows
 // and ending the program go out as requests. Without a session bus it does nothing.
-class MprisService : public QObject {
+// The calls of the desktop reach it as the registered object: its D-Bus context answers them.
+class MprisService : public QObject, public QDBusContext {
   Q_OBJECT
 
  public:

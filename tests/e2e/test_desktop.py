@@ -36,11 +36,15 @@ class SessionBus:
 
 
 class DesktopEndToEnd(unittest.TestCase):
+    def call(self, bus, *args):
+        """A method call and its answer; a caller waits 5 s at most for it."""
+        return subprocess.run(["dbus-send", "--session", "--print-reply", "--reply-timeout=5000",
+                               *args],
+                              env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS=bus.address),
+                              capture_output=True, text=True, timeout=10)
+
     def send(self, bus, *args):
-        result = subprocess.run(["dbus-send", "--session", "--print-reply", *args],
-                                env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS=bus.address),
-                                capture_output=True, text=True, timeout=10)
-        return result.stdout
+        return self.call(bus, *args).stdout
 
     def player_property(self, bus, name):
         return self.send(bus, *MPRIS, "org.freedesktop.DBus.Properties.Get",
@@ -104,6 +108,45 @@ class DesktopEndToEnd(unittest.TestCase):
             self.assertIn("org.mpris.MediaPlayer2.Player", signals)
             self.assertIn("Metadata", signals)
             self.assertIn("PlaybackStatus", signals)
+
+    def test_callers_on_the_bus_neither_block_nor_crash_the_player(self):
+        with SessionBus() as bus, Desktop(tray=False) as desktop:
+            desktop.env["DBUS_SESSION_BUS_ADDRESS"] = bus.address
+            program = Program(desktop, dist_dir(), CONFIG)
+            program.start()
+            try:
+                program.windows(self)
+                self.assertTrue(wait_until(
+                    lambda: '"Stopped"' in self.player_property(bus, "PlaybackStatus"), 20))
+                # What cannot be opened is answered at once with an error, not with a box that
+                # waits for the user inside the call.
+                for uri, error in (("file:///nonexistent.mp3", "No such file"),
+                                   ("", "Cannot open this address"),
+                                   ("javascript:alert(1)", "Cannot open this address")):
+                    answer = self.call(bus, *MPRIS, "org.mpris.MediaPlayer2.Player.OpenUri",
+                                       f"string:{uri}")
+                    self.assertNotEqual(answer.returncode, 0, uri)
+                    self.assertIn(error, answer.stderr, uri)
+                # Many callers that do not wait: the player answers the next one all the same.
+                callers = [subprocess.Popen(
+                    ["dbus-send", "--session", *MPRIS, "org.mpris.MediaPlayer2.Player.OpenUri",
+                     "string:file:///nonexistent.mp3"],
+                    env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS=bus.address))
+                    for _ in range(300)]
+                for caller in callers:
+                    caller.wait(30)
+                self.assertIn('"Stopped"', self.player_property(bus, "PlaybackStatus"))
+                self.assertFalse(desktop.windows_named("Quenvox", visible_only=True)[1:],
+                                 "a window besides the main window")
+                # A volume that is no number changes nothing.
+                self.send(bus, *MPRIS, "org.freedesktop.DBus.Properties.Set",
+                          "string:org.mpris.MediaPlayer2.Player", "string:Volume",
+                          "variant:double:nan")
+                self.assertIn("double 0.5", self.player_property(bus, "Volume"))
+                self.assertEqual(program.config("main", "vol"), "50")
+                self.assertIsNone(program.proc.poll())
+            finally:
+                program.stop()
 
 
 if __name__ == "__main__":

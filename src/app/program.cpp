@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "core/app_paths.h"
+#include "core/file_write.h"
 #include "core/wait_bounds.h"
 #include "engine/engine_loader.h"
 #include "platform/graphics.h"
@@ -39,6 +40,12 @@ Program::Program(const EngineFactory& makeEngine) {
   listUpdater_ = std::make_unique<ListUpdater>(*selection_);
   updates_ = std::make_unique<UpdateChecker>();
   presenter_ = std::make_unique<MessagePresenter>(*listUpdater_, *playback_);
+  // Told from the event loop, never inside the call whose write failed (a D-Bus call, a slider).
+  QObject::connect(&WriteFailures::instance(), &WriteFailures::failed, presenter_.get(),
+                   [p = presenter_.get()](const QString&, WriteError error) {
+                     QMetaObject::invokeMethod(
+                         p, [p, error] { p->ShowWriteFailure(error); }, Qt::QueuedConnection);
+                   });
   ConnectPlayback();
   StartUp();
 }

@@ -60,7 +60,8 @@ QString ConfigStore::ReadText(QStringView section, QStringView key) const {
 }
 
 void ConfigStore::WriteText(QStringView section, QStringView key, QStringView value) const {
-  ini::WriteFileValue(path_, section, key, value);
+  const WriteError error = ini::WriteFileValue(path_, section, key, value);
+  if (error != WriteError::None) WriteFailures::instance().Report(path_, error);
 }
 
 void ConfigStore::PushHistory(QStringView address) const {

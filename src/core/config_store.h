@@ -64,7 +64,8 @@ class ConfigStore {
   double ReadNumber(QStringView section, QStringView key) const {
     return ToNumber(ReadText(section, key));
   }
-  // A failed write (read-only file, missing folder) leaves the old value; nobody is told.
+  // A failed write (a full disk, a read-only file, a missing folder) leaves the file as it was
+  // and is announced through WriteFailures.
   void WriteText(QStringView section, QStringView key, QStringView value) const;
 
   QString ReadText(ConfigKey k) const { return ReadText(k.section, k.key); }

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <optional>
 
 #include "core/text_scan.h"
@@ -132,23 +131,19 @@ QString ReadFileValue(const QString& path, QStringView section, QStringView key)
   return ReadValue(file.readAll(), section, key);
 }
 
-bool WriteFileValue(const QString& path, QStringView section, QStringView key, QStringView value) {
+WriteError WriteFileValue(const QString& path, QStringView section, QStringView key,
+                          QStringView value) {
   QByteArray old;
   {
     QFile file(path);
     if (file.exists()) {
-      // The save file below would replace a read-only file by renaming over it.
-      if (!(file.permissions() & QFileDevice::WriteOwner)) return false;
-      if (!file.open(QIODevice::ReadOnly)) return false;
+      if (!file.open(QIODevice::ReadOnly)) return WriteError::NotPermitted;
       old = file.readAll();
     }
   }
   const QByteArray updated = WithValue(old, section, key, value);
-  if (updated == old) return true;
-  QSaveFile save(path);
-  if (!save.open(QIODevice::WriteOnly)) return false;
-  save.write(updated);
-  return save.commit();
+  if (updated == old) return WriteError::None;
+  return WriteFileAtomically(path, updated);
 }
 
 }  // namespace quenvox::ini

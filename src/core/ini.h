@@ -5,6 +5,7 @@
 #include <QStringView>
 #include <optional>
 
+#include "core/file_write.h"
 #include "core/text_scan.h"
 
 namespace quenvox::ini {
@@ -32,10 +33,10 @@ QByteArray WithValue(const QByteArray& file, QStringView section, QStringView ke
 // section has no such key. For look-ups of names the file itself holds, without decoding them.
 std::optional<TextSpan> FindValue(const TextScanner& file, QStringView section, TextSpan key);
 
-// The same on a file on disk. The write is atomic (a temporary file renamed over the old one)
-// and keeps the old file when it is read-only or cannot be replaced; it reports whether the
-// value was stored.
+// The same on a file on disk. The write is atomic (WriteFileAtomically) and keeps the old file
+// when it is read-only or cannot be replaced; it reports why the value was not stored.
 QString ReadFileValue(const QString& path, QStringView section, QStringView key);
-bool WriteFileValue(const QString& path, QStringView section, QStringView key, QStringView value);
+WriteError WriteFileValue(const QString& path, QStringView section, QStringView key,
+                          QStringView value);
 
 }  // namespace quenvox::ini

@@ -1,14 +1,13 @@
 #include "platform/atomic_file.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include "core/file_write.h"
 
 namespace quenvox {
 
 bool WriteListFile(const QString& path, const QByteArray& contents) {
-  QSaveFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() &&
-         file.commit();
+  return WriteFileAtomically(path, contents) == WriteError::None;
 }
 
 bool ReplaceListFile(const QString& path, const QByteArray& contents) {

@@ -1,11 +1,13 @@
 #include "shell/presenter.h"
 
+#include "core/file_write.h"
+
 #include "core/app_paths.h"
-#include "widgets/prompt.h"
 #include "online/update_check.h"
 #include "online/vendor_server.h"
 #include "playback/playback_controller.h"
 #include "stations/list_update.h"
+#include "widgets/prompt.h"
 
 namespace quenvox {
 namespace {
@@ -78,6 +80,16 @@ void MessagePresenter::ShowMissingFile() {
 
 void MessagePresenter::ShowSkinMissing() {
   ShowNote(QStringLiteral("皮肤未找到!"), QString(), PromptIcon::None);
+}
+
+void MessagePresenter::ShowWriteFailure(WriteError error) {
+  if (toldWriteFailure_) return;
+  toldWriteFailure_ = true;
+  const QString reason = error == WriteError::DiskFull ? QStringLiteral("：磁盘空间不足")
+                         : error == WriteError::NotPermitted
+                             ? QStringLiteral("：设置文件为只读或没有写入权限")
+                             : QString();
+  ShowNote(QStringLiteral("无法保存设置") + reason, QStringLiteral("错误"), PromptIcon::Warning);
 }
 
 }  // namespace quenvox

@@ -8,6 +8,7 @@ class ListUpdater;
 class PlaybackController;
 struct UpdateReport;
 enum class UpdateCheckResult;
+enum class WriteError;
 
 // The one place that shows what the controllers report and asks the user's questions, with the
 // program's texts, titles and icons: message boxes and the open-file dialog (widgets/prompt).
@@ -34,10 +35,13 @@ class MessagePresenter : public QObject {
   void ShowMissingFile();
   // A skin file that is missing or too large.
   static void ShowSkinMissing();
+  // The settings could not be stored: said once a run, in words.
+  void ShowWriteFailure(WriteError error);
 
  private:
   ListUpdater& lists_;
   PlaybackController& playback_;
+  bool toldWriteFailure_ = false;
 };
 
 }  // namespace quenvox

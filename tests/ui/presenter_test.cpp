@@ -4,11 +4,12 @@
 #include <QSignalSpy>
 #include <functional>
 
-#include "widgets/prompt.h"
+#include "core/file_write.h"
 #include "online/update_check.h"
 #include "stations/list_update.h"
 #include "support/playback_rig.h"
 #include "support/url_catcher.h"
+#include "widgets/prompt.h"
 
 namespace quenvox::test {
 namespace {
@@ -101,6 +102,16 @@ TEST_F(PresenterTest, EachOutcomeShowsItsBox) {
 
 // The question comes before the reset: No writes and reports nothing, Yes resets. While an update
 // runs nothing is asked.
+// Settings that cannot be stored are told once a run, in words, whatever fails after.
+TEST_F(PresenterTest, AFailedSaveIsToldOnceInWords) {
+  presenter_.ShowWriteFailure(WriteError::DiskFull);
+  presenter_.ShowWriteFailure(WriteError::NotPermitted);
+  EXPECT_EQ(Messages(), QStringList{QStringLiteral("错误|无法保存设置：磁盘空间不足")});
+  MessagePresenter another{lists_, playback_};
+  another.ShowWriteFailure(WriteError::NotPermitted);
+  EXPECT_EQ(Messages().last(), QStringLiteral("错误|无法保存设置：设置文件为只读或没有写入权限"));
+}
+
 TEST_F(PresenterTest, ResetRunsOnlyAfterYes) {
   QSignalSpy reset(&lists_, &ListUpdater::listsReset);
   const QString question = QStringLiteral(

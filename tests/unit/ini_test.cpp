@@ -128,20 +128,20 @@ class IniFileTest : public ::testing::Test {
 
 TEST_F(IniFileTest, FirstWriteCreatesTheFile) {
   EXPECT_EQ(ReadFileValue(path(), u"main", u"top"), QString());
-  EXPECT_TRUE(WriteFileValue(path(), u"main", u"top", u"120"));
+  EXPECT_EQ(WriteFileValue(path(), u"main", u"top", u"120"), WriteError::None);
   EXPECT_EQ(ReadFileValue(path(), u"MAIN", u"Top"), QStringLiteral("120"));
 }
 
 TEST_F(IniFileTest, ReadOnlyFileKeepsTheOldValue) {
-  ASSERT_TRUE(WriteFileValue(path(), u"main", u"top", u"1"));
+  ASSERT_EQ(WriteFileValue(path(), u"main", u"top", u"1"), WriteError::None);
   QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
-  EXPECT_FALSE(WriteFileValue(path(), u"main", u"top", u"2"));
+  EXPECT_EQ(WriteFileValue(path(), u"main", u"top", u"2"), WriteError::NotPermitted);
   EXPECT_EQ(ReadFileValue(path(), u"main", u"top"), QStringLiteral("1"));
 }
 
 TEST_F(IniFileTest, MissingFolderIsNotCreated) {
   const QString inMissing = dir_.filePath(QStringLiteral("missing/config.ini"));
-  EXPECT_FALSE(WriteFileValue(inMissing, u"main", u"top", u"2"));
+  EXPECT_NE(WriteFileValue(inMissing, u"main", u"top", u"2"), WriteError::None);
   EXPECT_FALSE(QFile::exists(inMissing));
 }
 

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTimer>
+#include <algorithm>
 
 #include "core/app_paths.h"
 #include "core/ini.h"
@@ -72,8 +73,20 @@ QRect PlaceAdLink(int cw, int ch, qsizetype captionBytes, int linkHeight) {
                linkHeight);
 }
 
+bool IsAdList(const QByteArray& bytes) {
+  // No byte of a multi-byte character, in GBK or UTF-8, is a control character.
+  const bool controls = std::any_of(bytes.begin(), bytes.end(), [](char c) {
+    return (c >= 0 && c < ' ' && c != '\t' && c != '\r' && c != '\n') || c == '\x7F';
+  });
+  if (controls || !IsOurText(bytes)) return false;
+  const AdList list{bytes};
+  if (list.size() == 0) return false;
+  const AdEntry first = list.at(0);
+  return !first.title.trimmed().isEmpty() && !first.address.trimmed().isEmpty();
+}
+
 bool StoreAdList(const QString& path, const std::optional<QByteArray>& body) {
-  return body && IsUsableDownload(*body) && ReplaceListFile(path, *body);
+  return body && IsUsableDownload(*body) && IsAdList(*body) && ReplaceListFile(path, *body);
 }
 
 AdRotator::AdRotator(QObject* parent)

@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTimer>
-#include <algorithm>
 
 #include "core/app_paths.h"
 #include "core/ini.h"
@@ -33,6 +32,20 @@ QTimer* MakeClock(QObject* parent, const char16_t* name) {
   auto* clock = new QTimer(parent);
   clock->setObjectName(QString::fromUtf16(name));
   return clock;
+}
+
+// Control characters other than tabs and the CR LF that ends a line. No byte of a multi-byte
+// character, in GBK or UTF-8, is one.
+bool HasControls(QByteArrayView bytes) {
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+      ++i;
+    } else if ((c >= 0 && c < ' ' && c != '\t') || c == '\x7F') {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -74,11 +87,7 @@ QRect PlaceAdLink(int cw, int ch, qsizetype captionBytes, int linkHeight) {
 }
 
 bool IsAdList(const QByteArray& bytes) {
-  // No byte of a multi-byte character, in GBK or UTF-8, is a control character.
-  const bool controls = std::any_of(bytes.begin(), bytes.end(), [](char c) {
-    return (c >= 0 && c < ' ' && c != '\t' && c != '\r' && c != '\n') || c == '\x7F';
-  });
-  if (controls || !IsOurText(bytes)) return false;
+  if (HasControls(bytes) || !IsOurText(bytes)) return false;
   const AdList list{bytes};
   if (list.size() == 0) return false;
   const AdEntry first = list.at(0);

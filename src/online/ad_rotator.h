@@ -48,8 +48,8 @@ QString AdListPath();
 QRect PlaceAdLink(int cw, int ch, qsizetype captionBytes, int linkHeight);
 
 // Whether downloaded bytes are an advertisement list: text of ours (IsOurText) without control
-// characters other than line ends and tabs, whose first entry has a caption and an address in
-// section AD. A web page or binary data is not.
+// characters other than tabs and the CR LF that ends a line, whose first entry has a caption and
+// an address in section AD. A web page or binary data is not.
 bool IsAdList(const QByteArray& bytes);
 
 // Stores a downloaded advertisement list: only a usable download (IsUsableDownload) that is an

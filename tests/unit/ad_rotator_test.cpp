@@ -246,6 +246,7 @@ TEST_F(AdRotatorTest, OnlyAUsableAnswerReplacesTheExistingFile) {
       {"escape in a caption", clear, true, kLocal, Gbk(u"[AD]\r\n广\x1B[5m告=/ombrel/1.htm\r\n")},
       {"zero byte in a caption", clear, true, kLocal,
        QByteArray("[AD]\r\nad\0vert=/ombrel/1.htm\r\n", 29)},
+      {"line feed in a caption", clear, true, kLocal, "[AD]\r\nad\nvert=/ombrel/1.htm\r\n"},
       {"no section AD", clear, true, kLocal, Gbk(u"[广告]\r\n新广告=/ombrel/1.htm\r\n")},
       {"no address", clear, true, kLocal, Gbk(u"[AD]\r\n新广告=\r\n")},
       {"UTF-8 without its mark", clear, true, kLocal,

@@ -144,6 +144,9 @@ TEST(SingleInstanceFolderTest, ALockThatIsAFolderMovesTheLockOn) {
   for (const char* lock : {"run/quenvox.lock", "cache/quenvox/quenvox.lock", "tmp"}) {
     QDir(home.path()).mkpath(QString::fromLatin1(lock));
   }
+  // A runtime folder as the session makes it (mode 0700).
+  QFile::setPermissions(home.filePath(QStringLiteral("run")),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   const ScopedEnv runtime("XDG_RUNTIME_DIR",
                           QFile::encodeName(home.filePath(QStringLiteral("run"))));
   const ScopedEnv cache("XDG_CACHE_HOME",

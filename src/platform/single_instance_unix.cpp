@@ -87,7 +87,7 @@ struct SingleInstance::State {
   void Bind(const std::optional<sockaddr_un>& address) {
     if (!address) {
       qWarning(
-          "Quenvox: the runtime folder's path is too long for a socket; a second start "
+          "Quenvox: the lock folder's path is too long for a socket; a second start "
           "cannot bring this player's windows to the front");
       return;
     }

@@ -1,5 +1,7 @@
 // The advertisement list reader on arbitrary bytes: it finds one entry for every line (lines end
-// at CR LF) that holds "=", and reads each entry's title and address without a fault.
+// at CR LF) that holds "=", and reads each entry's title and address without a fault. Whatever the
+// download gate takes for an advertisement list shows a caption with an address and no control
+// character.
 #include <QByteArray>
 #include <QByteArrayList>
 #include <algorithm>
@@ -27,5 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (list.size() != entries) std::abort();
   for (qsizetype i = 0; i < std::min<qsizetype>(list.size(), 32); ++i) list.at(i);
+  if (IsAdList(bytes)) {
+    if (list.size() == 0) std::abort();
+    const AdEntry first = list.at(0);
+    const auto control = [](QChar c) { return (c < u' ' && c != u'\t') || c == u'\x7F'; };
+    if (first.title.isEmpty() || first.address.isEmpty() ||
+        std::any_of(first.title.begin(), first.title.end(), control) ||
+        std::any_of(first.address.begin(), first.address.end(), control)) {
+      std::abort();
+    }
+  }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <clocale>
 #include <cstdlib>
+#include <functional>
 
 #include "app/program.h"
 #include "core/app_paths.h"
@@ -53,6 +54,15 @@ int AppMain(int argc, char** argv) {
   PrepareApplication();
   std::atexit(AppShutdown);
   QApplication app(argc, argv);
+  // Logging out ends the program from its first moment. While it starts, a request ends every
+  // event loop (a message box of the start-up, and any later one at once); once the windows
+  // exist it ends the program as the Exit item does, with its position saved.
+  bool quitRequested = false;
+  std::function<void()> quit = [&quitRequested] {
+    quitRequested = true;
+    QCoreApplication::exit(0);
+  };
+  OnQuitRequest(&app, [&quit] { quit(); });
   ConfigureApplication();
   {
     Program program;
@@ -63,11 +73,14 @@ int AppMain(int argc, char** argv) {
     // Every event loop ends, also those of message boxes and dialogs that are open; the windows
     // go with the program object afterwards, never while a loop inside them still runs.
     QObject::connect(window, &MainWindow::exitRequested, [] { QCoreApplication::exit(0); });
-    // Logging out ends the program as the Exit item does, with its position saved.
-    OnQuitRequest(window, [window] { window->Exit(); });
-    window->show();
-    QTimer::singleShot(0, window, [&program] { program.StartDesktopServices(); });
-    QApplication::exec();
+    quit = [window] { window->Exit(); };
+    if (quitRequested) {
+      window->Exit();
+    } else {
+      window->show();
+      QTimer::singleShot(0, window, [&program] { program.StartDesktopServices(); });
+      QApplication::exec();
+    }
   }
   AppShutdown();
   return 0;

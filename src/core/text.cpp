@@ -73,6 +73,49 @@ bool IsAscii(const char* data, qsizetype size) {
   return true;
 }
 
+bool IsUtf8(QByteArrayView bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8.decode(bytes);  // the decoder runs when its result is taken
+  return !utf8.hasError();
+}
+
+bool IsLineBreakOrTab(char16_t c) {
+  return (c >= u'\t' && c <= u'\r') || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+// C0 and C1 controls, DEL, and the embeddings, overrides and isolates of bidirectional text.
+bool IsDropped(char16_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069);
+}
+
+// Where the terminal escape sequence that starts with the ESC at `i` ends (ECMA-48): a control
+// sequence "ESC [" parameters, intermediates, final; a control string "ESC ]" (or P, X, ^, _) up
+// to BEL or "ESC \\"; else intermediates and one final character. A sequence cut off ends the text.
+qsizetype EscapeEnd(QStringView s, qsizetype i) {
+  const auto in = [&](qsizetype at, char16_t low, char16_t high) {
+    return at < s.size() && s[at].unicode() >= low && s[at].unicode() <= high;
+  };
+  ++i;
+  if (i >= s.size()) return i;
+  const char16_t kind = s[i].unicode();
+  if (kind == u'[') {
+    ++i;
+    while (in(i, 0x30, 0x3F)) ++i;
+    while (in(i, 0x20, 0x2F)) ++i;
+    return in(i, 0x40, 0x7E) ? i + 1 : i;
+  }
+  if (kind == u']' || kind == u'P' || kind == u'X' || kind == u'^' || kind == u'_') {
+    for (++i; i < s.size(); ++i) {
+      if (s[i] == u'\a') return i + 1;
+      if (s[i] == u'\x1B' && i + 1 < s.size() && s[i + 1] == u'\\') return i + 2;
+    }
+    return i;
+  }
+  while (in(i, 0x20, 0x2F)) ++i;
+  return in(i, 0x30, 0x7E) ? i + 1 : i;
+}
+
 }  // namespace
 
 QString DecodeGbk(const char* data, qsizetype size) {
@@ -105,6 +148,34 @@ QByteArray EncodeGbk(QStringView text) {
   if (IsAscii(utf8.data(), utf8.size())) return utf8;
   // Unpaired surrogates cannot be encoded; they become "?".
   return ToGbk().convert(utf8.data(), static_cast<size_t>(utf8.size()), QByteArrayView("?"));
+}
+
+bool IsOurText(const QByteArray& bytes) {
+  if (bytes.startsWith("\xEF\xBB\xBF")) return IsUtf8(bytes);
+  if (IsAscii(bytes.data(), bytes.size())) return true;
+  return !IsUtf8(bytes) && !DecodeGbk(bytes).contains(QChar::ReplacementCharacter);
+}
+
+QString CleanTitle(QStringView title) {
+  QString clean;
+  clean.reserve(title.size());
+  bool lineBreak = false;  // since the last character kept
+  for (qsizetype i = 0; i < title.size();) {
+    const char16_t c = title[i].unicode();
+    if (c == 0x1B) {
+      i = EscapeEnd(title, i);
+      continue;
+    }
+    ++i;
+    if (IsLineBreakOrTab(c)) {
+      lineBreak = true;
+    } else if (!IsDropped(c)) {
+      if (lineBreak && !clean.isEmpty() && !clean.endsWith(u' ') && c != u' ') clean += u' ';
+      lineBreak = false;
+      clean += QChar(c);
+    }
+  }
+  return clean;
 }
 
 qsizetype TextLength(QStringView text) {

@@ -25,6 +25,17 @@ QString DecodeUtf8(const char* data, qsizetype size);
 QString DecodeUtf8OrGbk(const QByteArray& bytes);
 QByteArray EncodeGbk(QStringView text);
 
+// Whether downloaded bytes are text of ours: UTF-8 with its byte-order mark, or GBK, decoding
+// without an invalid sequence. Chinese text in UTF-8 often decodes as GBK too (into other
+// characters), while real GBK text is almost never valid UTF-8: bytes without the mark that are
+// valid UTF-8 and not plain ASCII are taken for UTF-8, and are not ours.
+bool IsOurText(const QByteArray& bytes);
+
+// A title from outside (a stream's title) as one line of plain text: line breaks and tabs between
+// characters become one blank; other control characters, terminal escape sequences and those
+// that override the direction of text are dropped. Everything else is kept as it is.
+QString CleanTitle(QStringView title);
+
 // Length of the GBK form in bytes.
 qsizetype TextLength(QStringView text);
 // Truncation toward zero; NaN gives 0 and values beyond the range saturate.

@@ -34,6 +34,20 @@ QTimer* MakeClock(QObject* parent, const char16_t* name) {
   return clock;
 }
 
+// Control characters other than tabs and the CR LF that ends a line. No byte of a multi-byte
+// character, in GBK or UTF-8, is one.
+bool HasControls(QByteArrayView bytes) {
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+      ++i;
+    } else if ((c >= 0 && c < ' ' && c != '\t') || c == '\x7F') {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 AdList::AdList(QByteArray file) : file_(std::move(file)) {
@@ -72,8 +86,16 @@ QRect PlaceAdLink(int cw, int ch, qsizetype captionBytes, int linkHeight) {
                linkHeight);
 }
 
+bool IsAdList(const QByteArray& bytes) {
+  if (HasControls(bytes) || !IsOurText(bytes)) return false;
+  const AdList list{bytes};
+  if (list.size() == 0) return false;
+  const AdEntry first = list.at(0);
+  return !first.title.trimmed().isEmpty() && !first.address.trimmed().isEmpty();
+}
+
 bool StoreAdList(const QString& path, const std::optional<QByteArray>& body) {
-  return body && IsUsableDownload(*body) && ReplaceListFile(path, *body);
+  return body && IsUsableDownload(*body) && IsAdList(*body) && ReplaceListFile(path, *body);
 }
 
 AdRotator::AdRotator(QObject* parent)

@@ -47,8 +47,14 @@ QString AdListPath();
 // for every byte of its caption's GBK form; an empty caption gives width 0.
 QRect PlaceAdLink(int cw, int ch, qsizetype captionBytes, int linkHeight);
 
-// Stores a downloaded advertisement list: only a usable download (IsUsableDownload) replaces
-// the file, atomically, and only a file that exists. Reports whether it was replaced.
+// Whether downloaded bytes are an advertisement list: text of ours (IsOurText) without control
+// characters other than tabs and the CR LF that ends a line, whose first entry has a caption and
+// an address in section AD. A web page or binary data is not.
+bool IsAdList(const QByteArray& bytes);
+
+// Stores a downloaded advertisement list: only a usable download (IsUsableDownload) that is an
+// advertisement list replaces the file, atomically, and only a file that exists. Reports whether
+// it was replaced.
 bool StoreAdList(const QString& path, const std::optional<QByteArray>& body);
 
 // The rotating advertisement of the station list window. Three timers, named as in the design

@@ -1,32 +1,34 @@
 #pragma once
 
 #include <QObject>
-#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace quenvox {
 
-// One player per user session. The first start takes a lock in the session's runtime folder and
+// One player per user session. The first start takes a lock in a folder of the user's own and
 // listens there; a later start finds the lock taken, asks the running player to show its windows
 // and ends. The system releases the lock of a process that dies, so a killed player never blocks
 // the next start. Nothing here waits for the running player beyond a bounded instant (a start
-// racing one that is just ending), and nothing loads Qt Network.
+// racing one that is just ending, a player that does not answer), and nothing loads Qt Network.
 class SingleInstance : public QObject {
   Q_OBJECT
 
  public:
-  // Takes the lock in `folder`, or asks its holder to show its windows. A folder where no lock can
-  // be taken never stops a start: this process then counts as the first.
-  explicit SingleInstance(const QString& folder = SessionFolder());
+  // Takes the lock in the first of `folders` where a lock can be taken, or asks its holder to show
+  // its windows. Without such a folder nothing stops a start: this process then counts as the
+  // first. A folder is taken only when it is the user's own (created, mode 0700, when missing).
+  explicit SingleInstance(const QStringList& folders = LockFolders());
+  explicit SingleInstance(const QString& folder) : SingleInstance(QStringList{folder}) {}
   ~SingleInstance() override;
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
 
-  // The user session's runtime folder: XDG_RUNTIME_DIR; without it, Qt's per-user fallback, of
-  // which Qt warns.
-  static QString SessionFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  }
+  // Where the lock is looked for. On Linux the folder "quenvox" in the user's cache folder
+  // ($XDG_CACHE_HOME, else ~/.cache, which is created when missing), then "quenvox-<user id>" in
+  // the system's temporary folder; on Windows the session's runtime folder.
+  static QStringList LockFolders();
 
   // This process holds the lock: it is the session's player.
   bool isFirst() const;

@@ -1,11 +1,14 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -17,7 +20,8 @@
 #include "platform/single_instance.h"
 
 // The lock is a file locked with flock; the running player listens on a Unix-domain socket beside
-// it, and a later start's connection is its request to show the windows (it carries nothing).
+// it, and a later start's connection is its request to show the windows (it carries nothing). The
+// player hangs up on every request it takes, which is its answer.
 
 namespace quenvox {
 namespace {
@@ -35,16 +39,36 @@ std::optional<sockaddr_un> SocketAddress(const QByteArray& path) {
   return address;
 }
 
-// Connects and hangs up: that is the request. A full queue means the player is busy with
-// earlier requests, which show the same windows.
-bool AskToShow(const sockaddr_un& address) {
+// What became of a request to show the windows.
+enum class Request { Answered, NobodyListens, Unanswered };
+
+// Connects, and waits until `deadline` for the player to hang up, which is its answer: the
+// connection itself is the request. A full queue is a player that takes no requests.
+Request AskToShow(const sockaddr_un& address, const QDeadlineTimer& deadline) {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return false;
-  const bool asked =
-      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||
-      errno == EAGAIN;
+  if (fd < 0) return Request::NobodyListens;
+  Request request = Request::Unanswered;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    pollfd answer = {fd, POLLIN, 0};
+    int ready;
+    do {
+      ready = ::poll(&answer, 1, static_cast<int>(deadline.remainingTime()));
+    } while (ready < 0 && errno == EINTR);
+    if (ready > 0) request = Request::Answered;
+  } else if (errno != EAGAIN) {
+    request = Request::NobodyListens;
+  }
   ::close(fd);
-  return asked;
+  return request;
+}
+
+// A folder of this user's own, made (mode 0700) when missing: a folder, not a link to one, that
+// this user owns and nobody else may write to.
+bool IsPrivateFolder(const QByteArray& path) {
+  if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat info = {};
+  return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 }  // namespace
@@ -63,7 +87,7 @@ struct SingleInstance::State {
   void Bind(const std::optional<sockaddr_un>& address) {
     if (!address) {
       qWarning(
-          "Quenvox: the runtime folder's path is too long for a socket; a second start "
+          "Quenvox: the lock folder's path is too long for a socket; a second start "
           "cannot bring this player's windows to the front");
       return;
     }
@@ -86,14 +110,32 @@ struct SingleInstance::State {
   QPointer<QSocketNotifier> notifier;
 };
 
-SingleInstance::SingleInstance(const QString& folder) : state_(std::make_unique<State>()) {
-  const QByteArray dir = QFile::encodeName(folder);
-  const QByteArray lockPath = dir + "/quenvox.lock";
-  state_->socketPath = dir + "/quenvox.socket";
-  state_->lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+QStringList SingleInstance::LockFolders() {
+  QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+  if (!QDir::isAbsolutePath(cache)) cache = QDir::homePath() + QStringLiteral("/.cache");
+  QDir().mkpath(cache);
+  return {cache + QStringLiteral("/quenvox"),
+          QDir::tempPath() + QStringLiteral("/quenvox-%1").arg(::geteuid())};
+}
+
+SingleInstance::SingleInstance(const QStringList& folders) : state_(std::make_unique<State>()) {
+  QByteArray lockPath;
+  for (const QString& folder : folders) {
+    const QByteArray dir = QFile::encodeName(folder);
+    lockPath = dir + "/quenvox.lock";
+    if (!IsPrivateFolder(dir)) {
+      qWarning("Quenvox: %s is no folder of this user's own", dir.constData());
+      continue;
+    }
+    state_->lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (state_->lockFd >= 0) {
+      state_->socketPath = dir + "/quenvox.socket";
+      break;
+    }
+    qWarning("Quenvox: cannot open %s (%s)", lockPath.constData(), std::strerror(errno));
+  }
   if (state_->lockFd < 0) {
-    qWarning("Quenvox: cannot open %s (%s); starting without looking for a running player",
-             lockPath.constData(), std::strerror(errno));
+    qWarning("Quenvox: no lock to take; starting without looking for a running player");
     return;
   }
   const std::optional<sockaddr_un> address = SocketAddress(state_->socketPath);
@@ -108,8 +150,10 @@ SingleInstance::SingleInstance(const QString& folder) : state_(std::make_unique<
                lockPath.constData(), std::strerror(errno));
       return;
     }
-    if (!address || AskToShow(*address)) break;
-    if (deadline.hasExpired()) {
+    if (!address) break;
+    const Request request = AskToShow(*address, deadline);
+    if (request == Request::Answered) break;
+    if (request == Request::Unanswered || deadline.hasExpired()) {
       qWarning("Quenvox is already running but does not answer");
       break;
     }

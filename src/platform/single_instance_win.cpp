@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QWinEventNotifier>
 #include <string>
 
@@ -39,7 +40,12 @@ struct SingleInstance::State {
   QPointer<QWinEventNotifier> notifier;
 };
 
-SingleInstance::SingleInstance(const QString& folder) : state_(std::make_unique<State>()) {
+QStringList SingleInstance::LockFolders() {
+  return {QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)};
+}
+
+SingleInstance::SingleInstance(const QStringList& folders) : state_(std::make_unique<State>()) {
+  const QString folder = folders.value(0);
   state_->mutex = CreateMutexW(nullptr, FALSE, ObjectName(folder, QStringLiteral("lock")).c_str());
   const bool running = state_->mutex && GetLastError() == ERROR_ALREADY_EXISTS;
   state_->showEvent =

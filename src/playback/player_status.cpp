@@ -133,7 +133,7 @@ void PlayerStatus::OnOpenStateChange(int state) {
 }
 
 void PlayerStatus::RefreshStreamTitle() {
-  const QString title = engine_.currentMedia().streamTitle;
+  const QString title = CleanTitle(engine_.currentMedia().streamTitle);
   if (title == streamTitle_) return;
   streamTitle_ = title;
   if (nowPlayingShown_) ShowNowPlayingLine();
@@ -237,7 +237,7 @@ void PlayerStatus::NowPlayingTick() {
     selection_.setNowPlaying(name);
     Q_EMIT trayTipChanged(NowPlayingTip(u"\r\n正在播放:", name));
   }
-  streamTitle_ = engine_.currentMedia().streamTitle;
+  streamTitle_ = CleanTitle(engine_.currentMedia().streamTitle);
   ShowNowPlayingLine();
   AnnounceNowPlaying(selection_.nowPlaying());
 }

@@ -78,6 +78,7 @@ void MainWindow::CreateControls() {
   divider_ = MakeControl<QLabel>(this, u"分割线标签", {0, 229, 376, 1});
   divider_->setFrameShape(QFrame::HLine);
   statusLabel_ = MakeControl<QLabel>(this, u"标签_状态", {0, 226, 304, 16});
+  statusLabel_->setTextFormat(Qt::PlainText);
   timeLabel_ = MakeControl<QLabel>(this, u"标签_时间", {328, 226, 48, 16});
   timeLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   progressSlider_ = Slider(this, u"进度滑块条", {0, 242, 368, 24}, 100, 5);

@@ -75,14 +75,24 @@ void ListUpdater::UpdateStationLists() {
 }
 
 void ListUpdater::OnDownloaded(ListPage page, const std::optional<QByteArray>& body) {
+  if (!body || !IsUsableDownload(*body)) {
+    OnJudged(page, {}, false);
+    return;
+  }
+  // Judged off this thread: the windows answer meanwhile.
+  JudgeStationList(*body, this,
+                   [this, page, body = *body](bool isList) { OnJudged(page, body, isList); });
+}
+
+void ListUpdater::OnJudged(ListPage page, const QByteArray& body, bool isList) {
   ListOutcome& outcome = outcomes_[static_cast<size_t>(page)];
-  if (!body || !IsUsableDownload(*body) || !IsStationList(*body)) {
+  if (!isList) {
     outcome = ListOutcome::NoList;
   } else if (!QFileInfo(ListPath(page)).isFile()) {
     outcome = ListOutcome::Missing;
   } else {
     outcome =
-        WriteListFile(ListPath(page), *body) ? ListOutcome::Replaced : ListOutcome::WriteFailed;
+        WriteListFile(ListPath(page), body) ? ListOutcome::Replaced : ListOutcome::WriteFailed;
   }
   if (--pending_ == 0) FinishUpdate();
 }

@@ -54,6 +54,7 @@ class ListUpdater : public QObject {
 
  private:
   void OnDownloaded(ListPage page, const std::optional<QByteArray>& body);
+  void OnJudged(ListPage page, const QByteArray& body, bool isList);
   void FinishUpdate();
 
   StationSelection& selection_;

@@ -1,11 +1,11 @@
 #include "stations/station_list.h"
 
 #include <QDir>
-#include <QStringDecoder>
+#include <QSet>
 #include <QStringView>
-#include <algorithm>
+#include <QThread>
+#include <memory>
 #include <optional>
-#include <vector>
 
 #include "core/app_paths.h"
 #include "core/text.h"
@@ -77,24 +77,23 @@ std::optional<Station> StationAt(const TextScanner& text, TextSpan line) {
   return Station{text.trimmed({line.begin, *eq}), *eq};
 }
 
-bool IsUtf8(const QByteArray& bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = utf8.decode(bytes);  // the decoder runs when its result is taken
-  return !utf8.hasError();
-}
-
-bool IsAscii(const QByteArray& bytes) {
-  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
-}
-
-// Whether the bytes are our kind of text: UTF-8 with its byte-order mark, or GBK that decodes
-// without an invalid sequence. Chinese text in UTF-8 often decodes as GBK too (into other
-// characters); real GBK text is almost never valid UTF-8, so text without the mark that is valid
-// UTF-8 and not plain ASCII is taken for UTF-8.
-bool IsListText(const QByteArray& bytes) {
-  if (bytes.startsWith("\xEF\xBB\xBF")) return IsUtf8(bytes);
-  if (IsAscii(bytes)) return true;
-  return !IsUtf8(bytes) && !DecodeGbk(bytes).contains(QChar::ReplacementCharacter);
+// A category line as TextScanner::nameEquals compares it: the ASCII letters of its one-byte
+// characters in lower case, every other character as it is. Lower case keeps a letter a letter,
+// so the folded line splits into the same characters.
+QByteArray FoldedName(const TextScanner& text, TextSpan line) {
+  QByteArray folded;
+  folded.reserve(line.size());
+  for (qsizetype i = line.begin; i < line.end;) {
+    const qsizetype n = text.charSize(i, line.end);
+    const char c = text.at(i);
+    if (n == 1) {
+      folded += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    } else {
+      folded += text.bytes({i, i + n});
+    }
+    i += n;
+  }
+  return folded;
 }
 
 }  // namespace
@@ -130,10 +129,10 @@ NameList ListKeys(const QString& path, const QString& password, const QString& s
 }
 
 bool IsStationList(const QByteArray& bytes) {
-  if (bytes.contains('\0') || !IsListText(bytes)) return false;
+  if (bytes.contains('\0') || !IsOurText(bytes)) return false;
   const TextScanner text(bytes);
-  // The category lines met so far that ListKeys enters.
-  std::vector<TextSpan> entered;
+  // The category lines met so far that ListKeys enters, folded: each line is looked up once.
+  QSet<QByteArray> entered;
   bool inCategory = false;
   for (qsizetype pos = text.firstLine(); pos < text.size();) {
     const TextLine line = text.lineAt(pos);
@@ -142,10 +141,12 @@ bool IsStationList(const QByteArray& bytes) {
       // ListKeys looks for the first line that is exactly "[name]": a line with blanks or more
       // brackets, or a later one of the same name, gives the window no stations.
       const QByteArray exact = '[' + text.encode(CategoryName(text, line.text)) + ']';
-      inCategory = text.nameEquals(line.text, exact) &&
-                   std::none_of(entered.begin(), entered.end(),
-                                [&](TextSpan seen) { return text.nameEquals(seen, exact); });
-      if (inCategory) entered.push_back(line.text);
+      inCategory = false;
+      if (text.nameEquals(line.text, exact)) {
+        const QByteArray folded = FoldedName(text, line.text);
+        inCategory = !entered.contains(folded);
+        entered.insert(folded);
+      }
       continue;
     }
     const std::optional<Station> station = StationAt(text, line.text);
@@ -156,6 +157,16 @@ bool IsStationList(const QByteArray& bytes) {
     }
   }
   return false;
+}
+
+void JudgeStationList(QByteArray bytes, QObject* context, std::function<void(bool)> judged) {
+  auto isList = std::make_shared<bool>(false);
+  QThread* thread =
+      QThread::create([bytes = std::move(bytes), isList] { *isList = IsStationList(bytes); });
+  QObject::connect(thread, &QThread::finished, context,
+                   [isList, judged = std::move(judged)] { judged(*isList); });
+  QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+  thread->start();
 }
 
 QString LookupValue(const QString& path, const QString& password, const QString& section,

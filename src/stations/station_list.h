@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class QObject;
 
 namespace quenvox {
 
@@ -39,6 +42,10 @@ QString LookupValue(const QString& path, const QString& password, const QString&
 // least one category whose stations ListKeys reads (its line is exactly "[name]", the first of
 // that name) holding a station whose address is a network address. A web page, binary data or
 // UTF-8 text without the mark is not.
+// Takes time in proportion to the size of the bytes.
 bool IsStationList(const QByteArray& bytes);
+// IsStationList on a thread of its own, for answers too large to judge between two events;
+// `judged` gets the answer on the thread of `context`, and is dropped when `context` is gone.
+void JudgeStationList(QByteArray bytes, QObject* context, std::function<void(bool)> judged);
 
 }  // namespace quenvox

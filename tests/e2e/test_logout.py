@@ -1,6 +1,7 @@
 """The real program under Xvfb ended by a quit signal (as at logout) in the states where it waits:
-a message box open, a station list download that gets no answer. It ends at once with exit code
-0 and its position saved; while the download waits, the windows answer the mouse."""
+a message box open, also one of the start-up before the windows are shown, a station list download
+that gets no answer. It ends at once with exit code 0 and its position saved; while the download
+waits, the windows answer the mouse."""
 
 import signal
 import time
@@ -42,6 +43,22 @@ class LogoutEndToEnd(unittest.TestCase):
                 box = wait_until(lambda: desktop.windows_named("询问", visible_only=True), 10)
                 self.assertTrue(box, "the question is shown")
                 self.quit_by_signal(program, main, desktop)
+            finally:
+                program.stop()
+
+    def test_signal_while_the_start_up_box_is_open(self):
+        # The skin is missing: its box waits before the windows are shown. No position is stored
+        # yet, so one that is afterwards has been saved at the end.
+        config = "[Main]\nSoftName=Quenvox\nmoshi=1\nico=0\nhide=1\nDefaultSkin=/skin/missing.she\n"
+        with Desktop(tray=False) as desktop:
+            program = Program(desktop, dist_dir(), config).start()
+            try:
+                self.assertTrue(wait_until(lambda: program.traced("message", "|皮肤未找到!"), 15),
+                                "the start-up box is shown")
+                program.proc.send_signal(signal.SIGTERM)
+                self.assertEqual(program.wait(20), 0)
+                self.assertRegex(program.config("main", "left"), r"^-?\d+$")
+                self.assertRegex(program.config("main", "top"), r"^-?\d+$")
             finally:
                 program.stop()
 

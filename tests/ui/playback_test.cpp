@@ -117,6 +117,22 @@ TEST_F(PlaybackTest, StatusTimeAndProgressFollowTheEngine) {
   EXPECT_EQ(play.icon().pixmap(24).toImage(), playSymbol);
 }
 
+// A station's title is text: its markup shows as written, and nothing in it breaks the status
+// line or the window title.
+TEST_F(PlaybackTest, StreamTitlesShowAsPlainText) {
+  window().show();
+  auto& status = control<QLabel>(QStringLiteral("标签_状态"));
+  const QString markup =
+      QStringLiteral("<font color=red>红</font><img width=300 height=300><table><tr><td>x");
+  engine().media.streamTitle = markup + QStringLiteral("\r\n\x1B[31m\x202E歌\a");
+  engine().setPlayState(kPlayPlaying);
+  const QString shown = markup + QStringLiteral(" 歌");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return status.text().endsWith(shown); }, 5000))
+      << status.text().toStdString();
+  EXPECT_EQ(status.textFormat(), Qt::PlainText);
+  EXPECT_TRUE(window().windowTitle().startsWith(shown)) << window().windowTitle().toStdString();
+}
+
 TEST_F(PlaybackTest, FullScreenFollowsTheEngineFlag) {
   window().show();
   QWidget& video = control(QStringLiteral("播放器"));

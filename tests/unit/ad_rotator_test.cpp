@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -217,26 +218,51 @@ TEST_F(AdRotatorTest, OnlyAUsableAnswerReplacesTheExistingFile) {
     QString action;  // for /ombrel/AD.ini; "clear" serves the folder's file
     bool localFile;
     QByteArray after;
+    QByteArray served = kServed;  // the folder's file
   };
   const QString marked = QStringLiteral("body:<html>") + QString::fromLatin1(kHtmlErrorMarker);
+  const QString clear = QStringLiteral("clear");
+  const QByteArray utf8 =
+      "\xEF\xBB\xBF" + QString::fromUtf8("[AD]\r\n新广告=/ombrel/1.htm\r\n").toUtf8();
+  const QByteArray portal =
+      "<html><head><meta charset=\"gbk\"></head><body><form action=\"/login\">\r\n"
+      "<input type=\"text\" name=\"user\"><input type=\"submit\" value=\"OK\">\r\n"
+      "</form></body></html>\r\n";
+  QByteArray binary(64 * 1024, '\0');
+  QRandomGenerator random(7);
+  for (char& byte : binary) byte = static_cast<char>(random.bounded(1, 256));
   const Case cases[] = {
-      {"good file", QStringLiteral("clear"), true, kServed},
+      {"good file", clear, true, kServed},
+      {"UTF-8 with its mark", clear, true, utf8, utf8},
       {"error page with the marker", marked, true, kLocal},
       {"empty", QStringLiteral("body:"), true, kLocal},
       {"zero byte first", QStringLiteral("bytes:00414243"), true, kLocal},
       {"HTTP error status", QStringLiteral("404"), true, kLocal},
       {"no answer", QStringLiteral("close"), true, kLocal},
-      {"no local file", QStringLiteral("clear"), false, "<missing>"},
+      {"no local file", clear, false, "<missing>"},
+      // Answers that are no advertisement list leave the file as it was.
+      {"captive portal page", clear, true, kLocal, portal},
+      {"binary", clear, true, kLocal, binary},
+      {"escape in a caption", clear, true, kLocal, Gbk(u"[AD]\r\n广\x1B[5m告=/ombrel/1.htm\r\n")},
+      {"zero byte in a caption", clear, true, kLocal,
+       QByteArray("[AD]\r\nad\0vert=/ombrel/1.htm\r\n", 29)},
+      {"line feed in a caption", clear, true, kLocal, "[AD]\r\nad\nvert=/ombrel/1.htm\r\n"},
+      {"no section AD", clear, true, kLocal, Gbk(u"[广告]\r\n新广告=/ombrel/1.htm\r\n")},
+      {"no address", clear, true, kLocal, Gbk(u"[AD]\r\n新广告=\r\n")},
+      {"UTF-8 without its mark", clear, true, kLocal,
+       QString::fromUtf8("[AD]\r\n新广告=/ombrel/1.htm\r\n").toUtf8()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QFile::remove(AdListPath());
     if (c.localFile) WriteFile(AdListPath(), kLocal);
+    WriteFile(root_->filePath(QStringLiteral("ombrel/AD.ini")), c.served);
     ASSERT_TRUE(server_->control(QStringLiteral("/ombrel/AD.ini"), c.action));
     AdRotator rotator;
     Download(rotator);
     EXPECT_EQ(ReadAdList(), c.after);
   }
+  WriteFile(root_->filePath(QStringLiteral("ombrel/AD.ini")), kServed);
 }
 
 TEST_F(AdRotatorTest, DownloadsEveryMinuteForFourMinutesWhileRotationGoesOn) {

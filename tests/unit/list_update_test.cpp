@@ -20,6 +20,14 @@ const QByteArray kNewRadio =
     EncodeGbk(u"[新闻]\r\n新台=http://new/1\r\n[音乐]\r\nM=http://new/2\r\n");
 const QByteArray kNewTv = EncodeGbk(u"[体育]\r\n新频道=http://new/tv\r\n");
 
+// About `size` bytes of distinct categories, none holding a station, then `tail`.
+QByteArray CategoriesOnly(qsizetype size, const QByteArray& tail = {}) {
+  QByteArray list;
+  list.reserve(size + tail.size());
+  for (int i = 0; list.size() < size; ++i) list += "[c" + QByteArray::number(i) + "]\r\n";
+  return list + tail;
+}
+
 // The vendor web server on loopback, serving a folder with the current lists.
 class ListUpdateTest : public PlaybackRig {
  protected:
@@ -184,6 +192,24 @@ TEST_F(ListUpdateTest, EndingDuringADownloadLeavesTheFiles) {
   EXPECT_EQ(Read(QStringLiteral("data/tv.ini")), kOldTv);
 }
 
+// The largest answer taken, 4 MiB of categories without a station, is judged to its end, and
+// the file stays; the same with a station at its end replaces the file.
+TEST_F(ListUpdateTest, TheLargestAnswersAreJudgedToTheirEnd) {
+  const QString served = root_->filePath(QStringLiteral("ombrel/radio.ini"));
+  const QByteArray noStation = CategoriesOnly(4 * 1024 * 1024 - 64);
+  const QByteArray lastHasOne = noStation + "[last]\r\nb=http://x/y\r\n";
+  const std::pair<QByteArray, bool> answers[] = {{noStation, false}, {lastHasOne, true}};
+  for (const auto& [answer, replaced] : answers) {
+    SCOPED_TRACE(replaced);
+    WriteBytes(path(QStringLiteral("data/radio.ini")), kOldRadio);
+    WriteBytes(served, answer);
+    Update();
+    EXPECT_EQ(Reported(), replaced ? kDone : Report(kRadioNoList, kTvNew));
+    EXPECT_EQ(Read(QStringLiteral("data/radio.ini")), replaced ? answer : kOldRadio);
+  }
+  WriteBytes(served, kNewRadio);
+}
+
 TEST_F(ListUpdateTest, ResetWritesTheBuiltInListsMissingOnesToo) {
   QSignalSpy reset(&updater_, &ListUpdater::listsReset);
   QFile builtInRadio(QStringLiteral(":/defaults/radio.ini"));
@@ -237,6 +263,8 @@ TEST(StationListGateTest, OnlyStationListsPass) {
       {"[a] \r\nb=http://x/y", false},
       {"[a]]\r\nb=http://x/y", false},
       {"[a]\r\n[A]\r\nb=http://x/y", false},
+      // Two GBK characters whose second bytes differ only in the case of an ASCII letter.
+      {"[\x81\x41]\r\n[\x81\x61]\r\nb=http://x/y", true},
       {"[a]\r\n[b]\r\nc=http://x/y", true},
       {QByteArray("[a]\r\nb=http://x/\0", 17), false},
       {"[a]\r\nb=http://x/\xFF\xFF", false},                          // not GBK
@@ -247,6 +275,12 @@ TEST(StationListGateTest, OnlyStationListsPass) {
   for (const auto& [bytes, isList] : cases) {
     EXPECT_EQ(IsStationList(bytes), isList) << bytes.toStdString();
   }
+  // Large answers: every category is looked up once among all before it.
+  EXPECT_FALSE(IsStationList(CategoriesOnly(4 * 1024 * 1024)));
+  EXPECT_TRUE(IsStationList(CategoriesOnly(4 * 1024 * 1024, "[new]\r\nb=http://x/y")));
+  EXPECT_FALSE(IsStationList(CategoriesOnly(4 * 1024 * 1024, "[C0]\r\nb=http://x/y")));
+  EXPECT_FALSE(
+      IsStationList(CategoriesOnly(1024 * 1024, "[c1]\r\nb=http://x/y\r\n[C7]\r\nb=http://x/y")));
   // The lists we ship, build in and serve pass.
   for (const char* name : {"dist/data/radio.ini", "dist/data/tv.ini", "server/ombrel/radio.ini",
                            "server/ombrel/tv.ini", ":/defaults/radio.ini", ":/defaults/tv.ini"}) {

@@ -3,15 +3,61 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "platform/single_instance.h"
+#include "support/scoped_env.h"
 
 namespace quenvox {
 namespace {
+
+using test::ScopedEnv;
+
+constexpr QFileDevice::Permissions kOthersAndGroup =
+    QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// Collects the program's warnings while it lives.
+class WarningCatcher {
+ public:
+  WarningCatcher() {
+    caught_ = QString();
+    previous_ = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& m) { caught_ += m + u'\n'; });
+  }
+  ~WarningCatcher() { qInstallMessageHandler(previous_); }
+  WarningCatcher(const WarningCatcher&) = delete;
+  WarningCatcher& operator=(const WarningCatcher&) = delete;
+  bool said(const char* text) const { return caught_.contains(QLatin1String(text)); }
+  const QString& text() const { return caught_; }
+
+ private:
+  static inline QString caught_;
+  QtMessageHandler previous_;
+};
+
+// A later start with these folders (none: the default ones), on a thread of its own while this one
+// takes the running player's requests (as the player's event loop does): whether it is the first.
+template <typename... Folders>
+bool LaterStartIsFirst(const Folders&... folders) {
+  std::atomic<bool> done = false;
+  bool first = true;
+  std::thread later([&] {
+    first = SingleInstance(folders...).isFirst();
+    done = true;
+  });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 10000));
+  later.join();
+  return first;
+}
 
 class SingleInstanceTest : public ::testing::Test {
  protected:
@@ -24,11 +70,12 @@ TEST_F(SingleInstanceTest, LaterStartsAskTheFirstToShowItsWindows) {
   ASSERT_TRUE(first.isFirst());
   first.Listen();
   QSignalSpy shown(&first, &SingleInstance::showRequested);
+  const WarningCatcher warnings;
   for (int start = 1; start <= 2; ++start) {
-    const SingleInstance later(dir_.path());
-    EXPECT_FALSE(later.isFirst());
-    ASSERT_TRUE(shown.wait(5000)) << "start " << start;
+    EXPECT_FALSE(LaterStartIsFirst(dir_.path()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.count() == start; }, 5000)) << start;
   }
+  EXPECT_EQ(warnings.text(), QString());
   // A session of its own (another user, another test) never meets this one.
   QTemporaryDir otherSession;
   EXPECT_TRUE(SingleInstance(otherSession.path()).isFirst());
@@ -49,12 +96,95 @@ TEST_F(SingleInstanceTest, NextStartAfterTheFirstEndsIsTheFirst) {
   ASSERT_TRUE(next.isFirst());
   next.Listen();
   QSignalSpy shown(&next, &SingleInstance::showRequested);
+  EXPECT_FALSE(LaterStartIsFirst(dir_.path()));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000));
+}
+
+// A player that holds the lock but takes no requests (hung) is said to be so on standard error;
+// the later start still ends.
+TEST_F(SingleInstanceTest, APlayerThatDoesNotAnswerIsReported) {
+  const SingleInstance hung(dir_.path());  // listens, but never takes a request
+  ASSERT_TRUE(hung.isFirst());
+  const WarningCatcher warnings;
   EXPECT_FALSE(SingleInstance(dir_.path()).isFirst());
-  EXPECT_TRUE(shown.wait(5000));
+  EXPECT_TRUE(warnings.said("does not answer")) << warnings.text().toStdString();
 }
 
 TEST(SingleInstanceFolderTest, NoLockToTakeNeverStopsAStart) {
   EXPECT_TRUE(SingleInstance(QStringLiteral("/nonexistent/runtime")).isFirst());
+}
+
+// Without a runtime folder (and with Qt's stand-in for it unusable) the lock is kept in a folder of
+// the user's own in the cache folder: mode 0700, and one player at a time.
+TEST(SingleInstanceFolderTest, TheLockIsKeptInAPrivateFolderOfTheCache) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const ScopedEnv runtime("XDG_RUNTIME_DIR", {});
+  qunsetenv("XDG_RUNTIME_DIR");
+  const ScopedEnv temp("TMPDIR", QFile::encodeName(home.filePath(QStringLiteral("no/such/tmp"))));
+  const ScopedEnv cache("XDG_CACHE_HOME",
+                        QFile::encodeName(home.filePath(QStringLiteral("cache"))));
+  const QString folder = home.filePath(QStringLiteral("cache/quenvox"));
+
+  SingleInstance first;
+  ASSERT_TRUE(first.isFirst());
+  first.Listen();
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/quenvox.lock")));
+  EXPECT_EQ(QFileInfo(folder).permissions() & kOthersAndGroup, QFileDevice::Permissions());
+  QSignalSpy shown(&first, &SingleInstance::showRequested);
+  EXPECT_FALSE(LaterStartIsFirst());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000));
+}
+
+// A lock that cannot be opened (here a folder of that name) moves the lock to the next folder,
+// where every start comes: one player still runs at a time.
+TEST(SingleInstanceFolderTest, ALockThatIsAFolderMovesTheLockOn) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  for (const char* lock : {"run/quenvox.lock", "cache/quenvox/quenvox.lock", "tmp"}) {
+    QDir(home.path()).mkpath(QString::fromLatin1(lock));
+  }
+  // A runtime folder as the session makes it (mode 0700).
+  QFile::setPermissions(home.filePath(QStringLiteral("run")),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  const ScopedEnv runtime("XDG_RUNTIME_DIR",
+                          QFile::encodeName(home.filePath(QStringLiteral("run"))));
+  const ScopedEnv cache("XDG_CACHE_HOME",
+                        QFile::encodeName(home.filePath(QStringLiteral("cache"))));
+  const ScopedEnv temp("TMPDIR", QFile::encodeName(home.filePath(QStringLiteral("tmp"))));
+
+  SingleInstance first;
+  ASSERT_TRUE(first.isFirst());
+  first.Listen();
+  QSignalSpy shown(&first, &SingleInstance::showRequested);
+  EXPECT_FALSE(LaterStartIsFirst());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000));
+}
+
+// A folder open to others, or a link, is no folder of the user's own: the lock goes to the next.
+TEST(SingleInstanceFolderTest, OnlyAFolderOfTheUsersOwnHoldsTheLock) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  const QString openToAll = root.filePath(QStringLiteral("b"));
+  QDir().mkpath(openToAll);
+  QFile::setPermissions(openToAll, QFileDevice::Permissions(0x7777));
+  const QString link = root.filePath(QStringLiteral("c"));
+  QFile::link(root.path(), link);
+  const QString fallback = root.filePath(QStringLiteral("d"));
+  const QStringList folders = {openToAll, link, fallback};
+
+  SingleInstance first(folders);
+  ASSERT_TRUE(first.isFirst());
+  first.Listen();
+  EXPECT_TRUE(QFileInfo::exists(fallback + QStringLiteral("/quenvox.lock")));
+  EXPECT_EQ(QFileInfo(fallback).permissions() & kOthersAndGroup, QFileDevice::Permissions());
+  for (const QString& unused : {openToAll, link}) {
+    EXPECT_FALSE(QFileInfo::exists(unused + QStringLiteral("/quenvox.lock")))
+        << unused.toStdString();
+  }
+  QSignalSpy shown(&first, &SingleInstance::showRequested);
+  EXPECT_FALSE(LaterStartIsFirst(folders));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000));
 }
 
 }  // namespace

@@ -41,5 +41,69 @@ TEST(TextTest, StreamTitlesFallBackToGbk) {
   EXPECT_EQ(DecodeUtf8OrGbk(EncodeGbk(title)), title);
 }
 
+// A title arrives from whoever runs the station: what would break the line it is shown in, act on
+// a terminal or turn the text around goes; every printable character stays.
+TEST(TextTest, CleanTitleKeepsOneLineOfPrintableText) {
+  const struct {
+    const char16_t* title;
+    const char16_t* clean;
+  } cases[] = {
+      {u"新闻联播 — 晚间版 🎵 (Live!) 50% & <b>", u"新闻联播 — 晚间版 🎵 (Live!) 50% & <b>"},
+      {u"", u""},
+      {u"Artist\r\nTitle", u"Artist Title"},
+      {u"\nA\tB\n\n", u"A B"},
+      {u"A \n B", u"A  B"},  // blanks stay as they are
+      {u"A\x2028"
+       u"B\x0085"
+       u"C",
+       u"A B C"},  // the Unicode line and paragraph breaks
+      {u"A\aB\bC\x7F"
+       u"D\x0F",
+       u"ABCD"},
+      {u"A\x0080"
+       u"B\x009B"
+       u"C\x009F",
+       u"ABC"},  // C1 controls
+      {u"\x1B[31;1mRed\x1B[0m", u"Red"},
+      {u"\x1B]0;window title\a"
+       u"Song",
+       u"Song"},
+      {u"\x1B]2;x\x1B\\Song", u"Song"},
+      {u"\x1B"
+       u"cReset \x1B(Bset",
+       u"Reset set"},
+      {u"Song\x1B", u"Song"},
+      {u"Song\x1B[12", u"Song"},
+      {u"\x202E"
+       u"3pm.exe\x202C",
+       u"3pm.exe"},
+      {u"\x202A\x202B\x202D\x2066\x2067\x2068\x2069"
+       u"歌",
+       u"歌"},
+      {u"\x200F"
+       u"שלום",
+       u"\x200F"
+       u"שלום"},  // a direction mark overrides nothing
+  };
+  for (const auto& c : cases) {
+    const QStringView title(c.title, std::char_traits<char16_t>::length(c.title));
+    EXPECT_EQ(CleanTitle(title), QString::fromUtf16(c.clean)) << title.toString().toStdString();
+  }
+  EXPECT_EQ(CleanTitle(QStringView(u"A\0B", 3)), QStringLiteral("AB"));
+}
+
+// Downloads are kept only when they are text of ours.
+TEST(TextTest, OurTextIsGbkOrMarkedUtf8) {
+  const std::pair<QByteArray, bool> cases[] = {
+      {"plain ASCII", true},
+      {EncodeGbk(u"新闻频道"), true},
+      {"\xEF\xBB\xBF" + QString::fromUtf8("新闻").toUtf8(), true},
+      {QString::fromUtf8("新闻").toUtf8(), false},  // UTF-8 without its mark
+      {"\xEF\xBB\xBF\xFF", false},
+      {"\xFF\xFE", false},
+  };
+  for (const auto& [bytes, ours] : cases) EXPECT_EQ(IsOurText(bytes), ours) << bytes.toHex().data();
+}
+
 }  // namespace
 }  // namespace quenvox

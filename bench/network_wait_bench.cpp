@@ -17,11 +17,11 @@
 #include "app/app_main.h"
 #include "app/program.h"
 #include "core/app_paths.h"
-#include "widgets/prompt.h"
 #include "fixtures/loopback_server.h"
 #include "support/controls.h"
 #include "support/program_probe.h"
 #include "support/scripted_engine.h"
+#include "widgets/prompt.h"
 
 namespace {
 

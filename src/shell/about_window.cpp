@@ -7,8 +7,8 @@
 
 #include "core/app_paths.h"
 #include "online/vendor_server.h"
-#include "widgets/controls.h"
 #include "shell/link_label.h"
+#include "widgets/controls.h"
 
 namespace quenvox {
 namespace {

@@ -13,10 +13,10 @@
 #include "core/text.h"
 #include "core/trace.h"
 #include "online/ad_rotator.h"
-#include "widgets/config_color.h"
-#include "widgets/controls.h"
 #include "shell/link_label.h"
 #include "stations/station_selection.h"
+#include "widgets/config_color.h"
+#include "widgets/controls.h"
 
 namespace quenvox {
 namespace {

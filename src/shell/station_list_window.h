@@ -82,5 +82,4 @@ struct StationListLayout {
 };
 StationListLayout ComputeStationListLayout(int w, int h, int adCaptionBytes, int adLinkHeight);
 
-
 }  // namespace quenvox

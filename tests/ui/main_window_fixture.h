@@ -10,12 +10,12 @@
 #include "app/program.h"
 #include "core/app_paths.h"
 #include "core/text.h"
-#include "widgets/prompt.h"
 #include "support/controls.h"
 #include "support/gbk_file.h"
 #include "support/print_qt.h"
 #include "support/program_probe.h"
 #include "support/scripted_engine.h"
+#include "widgets/prompt.h"
 
 namespace quenvox::test {
 

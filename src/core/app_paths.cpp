@@ -40,6 +40,13 @@ void CopyMissing(const QString& from, const QString& to) {
   }
 }
 
+// The user's copy of a shipped file; the shipped file itself when the user's folder could not take
+// a copy (a read-only home): the program then runs on the shipped settings and lists, and says so
+// when it cannot save.
+QString UserOrShipped(const QString& user, const QString& shipped) {
+  return QFileInfo::exists(user) || !QFileInfo::exists(shipped) ? user : shipped;
+}
+
 }  // namespace
 
 const AppPaths& Paths() {
@@ -86,10 +93,13 @@ void BuildAppPaths(const QString& dir) {
   }
   paths.shippedDir = shipped;
   paths.listDir = listDir;
-  paths.radioListPath = listDir + QStringLiteral("/data/radio.ini");
-  paths.tvListPath = listDir + QStringLiteral("/data/tv.ini");
+  paths.radioListPath = UserOrShipped(listDir + QStringLiteral("/data/radio.ini"),
+                                      shipped + QStringLiteral("/data/radio.ini"));
+  paths.tvListPath = UserOrShipped(listDir + QStringLiteral("/data/tv.ini"),
+                                   shipped + QStringLiteral("/data/tv.ini"));
   paths.skinDir = shipped + QStringLiteral("/skin/");
-  paths.configPath = configDir + QStringLiteral("/config.ini");
+  paths.configPath = UserOrShipped(configDir + QStringLiteral("/config.ini"),
+                                   shipped + QStringLiteral("/config.ini"));
 }
 
 void ClearAppPaths() {

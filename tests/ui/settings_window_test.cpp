@@ -1,4 +1,3 @@
-#include <unistd.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -340,17 +339,20 @@ TEST_F(SettingsWindowTest, BadSkinFoldersAndFilesNeitherCrashNorLoseSettings) {
   EXPECT_EQ(prompts_.records[0].text, QStringLiteral("皮肤未找到!"));
   EXPECT_EQ(config().ReadText(keys::kDefaultSkin), QStringLiteral("/skin/gone.she"));
 
-  // A config.ini that cannot be written: nothing half-written, the old lines all there.
+  // A config.ini that cannot be written: nothing half-written, the old lines all there; what can
+  // take effect does (looping reaches the engine), and the user is told once.
   QFile::setPermissions(path(QStringLiteral("config.ini")), QFile::ReadOwner);
   const QByteArray before = ReadConfigBytes();
   Open();
   QTest::mouseClick(&box(u"循环_选择框"), Qt::LeftButton);
   Press(u"应用按钮");
+  EXPECT_EQ(engine().playCount(), 999);
   QFile::setPermissions(path(QStringLiteral("config.ini")), QFile::ReadOwner | QFile::WriteOwner);
-  if (geteuid() != 0) {  // root writes whatever the permissions say
-    EXPECT_EQ(ReadConfigBytes(), before);
-  }
+  EXPECT_EQ(ReadConfigBytes(), before);
   EXPECT_EQ(config().ReadText(keys::kVol), QStringLiteral("30"));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(prompts_.records.size(), 2u);
+  EXPECT_EQ(prompts_.records[1].text, QStringLiteral("无法保存设置：设置文件为只读或没有写入权限"));
 }
 
 }  // namespace

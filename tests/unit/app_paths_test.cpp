@@ -77,5 +77,22 @@ TEST_F(AppPathsTest, InstalledTreeSeedsTheUserFoldersFromTheShippedFiles) {
   EXPECT_EQ(Config().ReadInt(keys::kVol), 30);
 }
 
+// A home whose folders cannot be made: the program reads the shipped settings and lists rather
+// than running on none.
+TEST_F(AppPathsTest, AnUnusableUserFolderFallsBackToTheShippedFiles) {
+  Write(QStringLiteral("usr/share/quenvox/config.ini"), "[Main]\r\nvol=80\r\n");
+  Write(QStringLiteral("usr/share/quenvox/data/radio.ini"), "[shipped radio]\r\n");
+  Write(QStringLiteral("home/blocked"), "a file where the folders should be");
+  QDir().mkpath(at(QStringLiteral("usr/bin")));
+  const test::ScopedEnv config("XDG_CONFIG_HOME",
+                               QFile::encodeName(at(QStringLiteral("home/blocked"))));
+  const test::ScopedEnv data("XDG_DATA_HOME",
+                             QFile::encodeName(at(QStringLiteral("home/blocked"))));
+  BuildAppPaths(at(QStringLiteral("usr/bin")));
+  EXPECT_EQ(Paths().configPath, at(QStringLiteral("usr/share/quenvox/config.ini")));
+  EXPECT_EQ(Config().ReadInt(u"main", u"vol"), 80);
+  EXPECT_EQ(Read(Paths().radioListPath), QByteArray("[shipped radio]\r\n"));
+}
+
 }  // namespace
 }  // namespace quenvox

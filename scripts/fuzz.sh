@@ -16,10 +16,12 @@ declare -A seeds=(
   [station_list_gate_fuzz]="$src/dist/data $src/server/ombrel"
   [ad_list_fuzz]="$src/dist/data $src/server/ombrel"
   [title_fuzz]=""
+  [version_fuzz]="$src/server/ombrel"
 )
 
 mkdir -p "$build/findings"
-for target in ini_fuzz station_list_fuzz station_list_gate_fuzz ad_list_fuzz title_fuzz; do
+for target in ini_fuzz station_list_fuzz station_list_gate_fuzz ad_list_fuzz title_fuzz \
+    version_fuzz; do
   corpus=$build/corpus/$target
   mkdir -p "$corpus"
   log=$build/findings/$target.log

@@ -314,6 +314,21 @@ def read_config(path, section, key):
     return ""
 
 
+class SessionBus:
+    """A private D-Bus session bus for a with block."""
+
+    def __enter__(self):
+        self.proc = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                     stdout=subprocess.PIPE, text=True)
+        self.address = self.proc.stdout.readline().strip()
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        self.proc.wait(10)
+        self.proc.stdout.close()
+
+
 class LoopbackStreams:
     """The tests' loopback stream server (tests/fixtures/loopback_server.py) for a with block."""
 

@@ -6,7 +6,7 @@ import os
 import subprocess
 import unittest
 
-from desktop import Desktop, LoopbackStreams, Program, dist_dir, wait_until
+from desktop import Desktop, LoopbackStreams, Program, SessionBus, dist_dir, wait_until
 
 CONFIG = """[Main]
 SoftName=Quenvox
@@ -18,21 +18,6 @@ left=100
 top=100
 """
 MPRIS = ["--dest=org.mpris.MediaPlayer2.quenvox", "/org/mpris/MediaPlayer2"]
-
-
-class SessionBus:
-    """A private D-Bus session bus for a with block."""
-
-    def __enter__(self):
-        self.proc = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                                     stdout=subprocess.PIPE, text=True)
-        self.address = self.proc.stdout.readline().strip()
-        return self
-
-    def __exit__(self, *exc):
-        self.proc.terminate()
-        self.proc.wait(10)
-        self.proc.stdout.close()
 
 
 class DesktopEndToEnd(unittest.TestCase):

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libmpv-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  ffmpeg fonts-wqy-microhei
+  ffmpeg fonts-wqy-microhei qt6-translations-l10n
   xvfb xauth x11-utils xdotool imagemagick trayer python3 python3-xlib dbus-daemon dbus-bin
   clang-format
   clang-14 libclang-rt-14-dev llvm-14

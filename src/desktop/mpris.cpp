@@ -189,7 +189,17 @@ MprisService::MprisService(PlaybackController& playback, PlayerStatus& status,
   connect(&playback, &PlaybackController::volumeChanged, this, volumeChanged);
 }
 
+bool SessionBusNamed(const QString& address, const QString& runtimeDir) {
+  return !address.isEmpty() ||
+         (!runtimeDir.isEmpty() && QFileInfo(runtimeDir + QStringLiteral("/bus")).exists());
+}
+
 bool MprisService::Register() {
+  // Without a bus named, connecting would start a bus of its own (dbus-launch) that outlives us.
+  if (!SessionBusNamed(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"),
+                       qEnvironmentVariable("XDG_RUNTIME_DIR"))) {
+    return false;
+  }
   QDBusConnection bus = QDBusConnection::sessionBus();
   return bus.isConnected() &&
          bus.registerObject(QString::fromLatin1(kObjectPath), this,

@@ -20,6 +20,10 @@ QString MprisPlaybackStatus(int playState);
 // and, when a stream title is known, the station's name as xesam:artist. Empty when nothing plays.
 QVariantMap MprisMetadata(const QString& name, const QString& title);
 
+// Whether the session names a bus to connect to: an address, or the bus socket in the runtime
+// folder. Without one there are no desktop services, quietly.
+bool SessionBusNamed(const QString& address, const QString& runtimeDir);
+
 // The player on the desktop's session bus as org.mpris.MediaPlayer2.quenvox, so that media keys
 // and the desktop's player controls reach it. It talks to the playback layer; raising the windows
 // and ending the program go out as requests. Without a session bus it does nothing.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDBusObjectPath>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "desktop/mpris.h"
 #include "engine/media_engine.h"
@@ -35,6 +37,16 @@ TEST(MprisTest, MetadataNamesTheTitleAndTheStation) {
   EXPECT_EQ(track(station), track(titled));
   EXPECT_NE(track(station), track(MprisMetadata(QStringLiteral("经济之声"), {})));
   EXPECT_TRUE(track(station).startsWith(u"/org/mpris/MediaPlayer2/Track/"));
+}
+
+TEST(MprisTest, OnlyABusTheSessionNamesIsUsed) {
+  QTemporaryDir runtime;
+  EXPECT_TRUE(SessionBusNamed(QStringLiteral("unix:path=/run/user/1000/bus"), QString()));
+  EXPECT_FALSE(SessionBusNamed(QString(), QString()));
+  EXPECT_FALSE(SessionBusNamed(QString(), runtime.path()));
+  QFile socket(runtime.filePath(QStringLiteral("bus")));
+  ASSERT_TRUE(socket.open(QIODevice::WriteOnly));
+  EXPECT_TRUE(SessionBusNamed(QString(), runtime.path()));
 }
 
 }  // namespace

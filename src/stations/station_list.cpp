@@ -180,10 +180,11 @@ QString LookupValue(const QString& path, const QString& password, const QString&
   while (!file.atEnd()) {
     const TextSpan line = file.readLineSpan();
     if (IsSectionLine(text, line)) break;
-    // Cut at the first "=" only, so that a URL keeps the "=" of its query ("play?id=5").
+    // Cut at the first "=" only, so that a URL keeps the "=" of its query ("play?id=5"); blanks
+    // around the name and the address ("name = URL") are not part of them.
     const std::optional<Station> station = StationAt(text, line);
     if (station && text.bytes(station->name) == name) {
-      return text.decode({station->eq + 1, line.end});
+      return text.decode({station->eq + 1, line.end}).trimmed();
     }
   }
   return defaultValue;

@@ -32,7 +32,7 @@ NameList ListSections(const QString& path, const QString& password = {});
 // text before the first "=" of each line that holds one. Empty, and ok, when no such category.
 NameList ListKeys(const QString& path, const QString& password, const QString& section);
 // The URL of the first station named `key` (case matters) in that category: the text after the
-// first "=" of its line, unchanged. `defaultValue` when the category or the station is missing;
+// first "=" of its line, trimmed. `defaultValue` when the category or the station is missing;
 // the empty text when the file cannot be opened.
 QString LookupValue(const QString& path, const QString& password, const QString& section,
                     const QString& key, const QString& defaultValue = {});

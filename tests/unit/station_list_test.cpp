@@ -123,13 +123,13 @@ struct LookupCase {
 TEST_F(StationListTest, LooksUpTheUrlOfTheFirstMatchingStation) {
   const QString none = QStringLiteral("none");
   const LookupCase cases[] = {
-      {"URL keeps its blanks", kMusicAndNews, "Music", "B", " u2"},
+      {"blanks around the URL are not part of it", kMusicAndNews, "Music", "B", "u2"},
       {"category in any case", kMusicAndNews, "mUSIC", "A", "u1"},
       {"station of another category", kMusicAndNews, "Music", "C", none},
       {"station name case matters", "[a]\nABC=u1\n", "a", "abc", none},
       {"missing category", kMusicAndNews, "Sport", "A", none},
       {"URL is everything after the first =", "[a]\nRadio1=u1?id=5\n", "a", "Radio1", "u1?id=5"},
-      {"name trimmed, URL unchanged", "[a]\n\t x \t= v = w \t\n", "a", "x", " v = w \t"},
+      {"name and URL trimmed", "[a]\n\t x \t= v = w \t\n", "a", "x", "v = w"},
       {"empty URL found", "[a]\nx=\n", "a", "x", ""},
       {"empty name", "[a]\n=u1\n", "a", "", "u1"},
       {"line without =", "[a]\nx\n", "a", "x", none},

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -197,8 +198,12 @@ void SettingsWindow::LoadSettingsControls() {
 }
 
 void SettingsWindow::ShowOptions(const Options& o) {
-  const int skin = o.skinIndex;
-  skinList_->setCurrentIndex(skin >= 0 && skin < skinList_->count() ? skin : -1);
+  // The stored skin by its file: a skin file added since does not move the choice.
+  skinList_->setCurrentIndex(
+      o.skin.isEmpty()
+          ? -1
+          : skinList_->findText(QFileInfo(QString(o.skin).replace(u'\\', u'/')).fileName(),
+                                Qt::MatchExactly));
   autostartBox_->setChecked(o.autostart);
   snapBox_->setChecked(o.snapping);
   snapEdit_->setEnabled(o.snapping);

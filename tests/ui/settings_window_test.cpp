@@ -65,7 +65,7 @@ TEST_F(SettingsWindowTest, ShowsWhatConfigIniHolds) {
     QString mem{};
     bool tray = false, hideSelected = true, exitSelected = false;
     bool singleClick = false, sort = false, loop = false;
-    int skin = 0;
+    int skin = -1;  // no skin stored: none chosen
     qint64 listBg = 16777215;
   };
   const Case cases[] = {
@@ -80,7 +80,8 @@ TEST_F(SettingsWindowTest, ShowsWhatConfigIniHolds) {
        .mem = "5000",
        .tray = true},
       {.name = "everything on",
-       .config = "[main]\nmemory=3000\nmem=3000\nhide=1\nplayer=1\nlist=1\nCycle=1\nSkin=1",
+       .config = "[main]\nmemory=3000\nmem=3000\nhide=1\nplayer=1\nlist=1\nCycle=1\nSkin=0\n"
+                 "DefaultSkin=/skin/red.she",
        .trim = true,
        .trimEnabled = true,
        .mem = "3000",
@@ -90,10 +91,9 @@ TEST_F(SettingsWindowTest, ShowsWhatConfigIniHolds) {
        .sort = true,
        .loop = true,
        .skin = 1},
-      {.name = "hide 2 selects neither",
-       .config = "[main]\nhide=2\nSkin=2",
-       .hideSelected = false,
-       .skin = -1},
+      {.name = "hide 2 selects neither; a skin file that is gone selects none",
+       .config = "[main]\nhide=2\nSkin=1\nDefaultSkin=/skin/gone.she",
+       .hideSelected = false},
       {.name = "colour as a real number", .config = "[ListColor]\nListBg=16777215.9"},
       {.name = "colour as text", .config = "[ListColor]\nListBg=blue", .listBg = 0},
   };
@@ -163,6 +163,19 @@ TEST_F(SettingsWindowTest, EditsEnableApplyAndTheEditBoxesFollowTheirBoxes) {
   edit(u"优化内存编辑框").clear();
   QTest::keyClicks(&edit(u"优化内存编辑框"), QStringLiteral("12ab3"));
   EXPECT_EQ(edit(u"优化内存编辑框").text(), QStringLiteral("123"));
+}
+
+// Skins are chosen by their files: a skin file added before the stored one in the list does not
+// change the choice.
+TEST_F(SettingsWindowTest, TheStoredSkinIsSelectedByItsFile) {
+  WriteSkin(QStringLiteral("blue.she"), "");
+  WriteConfig(QStringLiteral("[main]\nDefaultSkin=/skin/blue.she\nSkin=0"));
+  WriteSkin(QStringLiteral("aqua.she"), "");  // added since: it comes first in the list
+  Start();
+  Open();
+  EXPECT_EQ(field<QComboBox>(u"皮肤组合框").currentText(), QStringLiteral("blue.she"));
+  Press(u"确定按钮");
+  EXPECT_EQ(config().ReadText(keys::kDefaultSkin), QStringLiteral("/skin/blue.she"));
 }
 
 TEST_F(SettingsWindowTest, ApplyWritesEachOptionAndMakesItTakeEffect) {
@@ -247,14 +260,21 @@ TEST_F(SettingsWindowTest, OkWithNothingEditedWritesEveryKeyAgain) {
   EXPECT_TRUE(prompts_.records.empty());
 }
 
+// The stored skin is not one the list offers (a skin of another folder): none is chosen, and OK
+// keeps it.
 TEST_F(SettingsWindowTest, OkWithNoSkinChosenKeepsTheStoredSkin) {
-  WriteSkin(QStringLiteral("blue.she"), "QLabel { color: #0000fe; }");
-  WriteConfig(QStringLiteral("[main]\nDefaultSkin=/skin/blue.she\nSkin=7"));  // out of range
+  QDir(dir_.path()).mkpath(QStringLiteral("other"));
+  QFile skin(path(QStringLiteral("other/blue.she")));
+  ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
+  skin.write("QLabel { color: #0000fe; }");
+  skin.close();
+  WriteSkin(QStringLiteral("red.she"), "QLabel { color: #fe0000; }");
+  WriteConfig(QStringLiteral("[main]\nDefaultSkin=/other/blue.she\nSkin=0"));
   Start();
   Open();
   ASSERT_EQ(field<QComboBox>(u"皮肤组合框").currentIndex(), -1);
   Press(u"确定按钮");
-  EXPECT_EQ(config().ReadText(keys::kDefaultSkin), QStringLiteral("/skin/blue.she"));
+  EXPECT_EQ(config().ReadText(keys::kDefaultSkin), QStringLiteral("/other/blue.she"));
   Stop();
   Start();  // the next start finds its skin
   EXPECT_TRUE(prompts_.records.empty());
@@ -331,6 +351,7 @@ TEST_F(SettingsWindowTest, BadSkinFoldersAndFilesNeitherCrashNorLoseSettings) {
   QDir(dir_.path()).mkpath(QStringLiteral("skin"));
   WriteSkin(QStringLiteral("gone.she"), "");
   Open();
+  QTest::keyClick(&field<QComboBox>(u"皮肤组合框"), Qt::Key_Down);  // the user chooses it
   ASSERT_EQ(field<QComboBox>(u"皮肤组合框").currentText(), QStringLiteral("gone.she"));
   QFile::remove(path(QStringLiteral("skin/gone.she")));
   Press(u"确定按钮");

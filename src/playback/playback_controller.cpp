@@ -79,12 +79,18 @@ void PlaybackController::SetVolume(int volume) {
   if (volume != volume_) {
     volume_ = volume;
     Q_EMIT volumeChanged(volume);
+    // A new volume brings the sound back, and the speaker picture with it.
+    if (muted_) {
+      muted_ = false;
+      Q_EMIT mutedChanged(false);
+    }
   }
   ApplyVolume();
 }
 
+// Muted, the engine stays silent whatever opens; the stored volume is the slider's.
 void PlaybackController::ApplyVolume() {
-  engine_.settings().setVolume(volume_);
+  engine_.settings().setVolume(muted_ ? 0 : volume_);
   Config().WriteInt(keys::kVol, volume_);
 }
 

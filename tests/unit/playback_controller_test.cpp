@@ -118,11 +118,17 @@ TEST_F(PlaybackControllerTest, VolumeMuteAndBalanceReachTheEngine) {
   EXPECT_TRUE(mutes.takeLast().at(0).toBool());
   EXPECT_EQ(engine_.volume(), 0);
   EXPECT_EQ(config().ReadInt(keys::kVol), 35);
-  // The slider still drives the engine while the label shows muted.
+  // Muted stays muted through every open: the picture says what the speaker does.
+  playback_.OpenMedia(QStringLiteral("http://radio/y"));
+  EXPECT_EQ(engine_.volume(), 0);
+  EXPECT_TRUE(playback_.muted());
+  // A new volume brings the sound back, and says so.
   playback_.SetVolume(40);
   EXPECT_EQ(engine_.volume(), 40);
-  playback_.ToggleMute();
+  EXPECT_FALSE(playback_.muted());
   EXPECT_FALSE(mutes.takeLast().at(0).toBool());
+  playback_.ToggleMute();
+  playback_.ToggleMute();
   EXPECT_EQ(engine_.volume(), 40);
 
   playback_.SetBalancePosition(15);

@@ -66,7 +66,8 @@ def main():
     ap.add_argument("--warmup", type=float, default=2, help="minutes before the growth is counted")
     args = ap.parse_args()
 
-    with LoopbackStreams() as streams, SessionBus() as bus, Desktop(tray=False) as desktop:
+    with LoopbackStreams(lifetime=args.minutes * 60 + 120) as streams, SessionBus() as bus, \
+            Desktop(tray=False) as desktop:
         desktop.env["DBUS_SESSION_BUS_ADDRESS"] = bus.address
         program = Program(desktop, os.path.abspath(args.dist), CONFIG)
         program.write_radio_list([
@@ -107,6 +108,8 @@ def main():
                 time.sleep(max(0.0, min(next_change, next_sample) - time.monotonic()))
             if program.proc.poll() is not None:
                 sys.exit("the player ended during the run")
+            if not program.traced("status", " 正在播放  HLS") or changes < 2:
+                sys.exit("the stations did not change")
             base = next((r for r in rows if r["minute"] >= args.warmup), rows[0])
             last = rows[-1]
             span = (last["minute"] - base["minute"]) or 1

@@ -330,11 +330,16 @@ class SessionBus:
 
 
 class LoopbackStreams:
-    """The tests' loopback stream server (tests/fixtures/loopback_server.py) for a with block."""
+    """The tests' loopback stream server (tests/fixtures/loopback_server.py) for a with block; it
+    ends by itself after `lifetime` seconds."""
+
+    def __init__(self, lifetime=300):
+        self.lifetime = lifetime
 
     def __enter__(self):
         self.proc = subprocess.Popen(
-            ["/usr/bin/python3", os.path.join(FIXTURES, "loopback_server.py"), "--lifetime", "300",
+            ["/usr/bin/python3", os.path.join(FIXTURES, "loopback_server.py"), "--lifetime",
+             str(self.lifetime),
              "--parent-pid", str(os.getpid())], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         line = self.proc.stdout.readline().split()
         self.port = int(line[1])

@@ -1,11 +1,13 @@
 // How long the program's events wait while a download gets no answer: for each download the
 // program makes (both station lists, the announcement list, the update check, an information
 // page), a server that accepts and never answers, and a 10 ms timer on the GUI thread whose
-// lateness is recorded for 3 s. Prints the worst and the median lateness for each (goal: the
+// lateness is recorded for 3 s; last, both lists answered with the 4 MiB of categories the update
+// takes, judged while the timer runs. Prints the worst and the median lateness for each (goal: the
 // worst under 100 ms, i.e. input is never held).
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -65,9 +67,23 @@ int main(int argc, char** argv) {
                            "/ombrel/up.ini", "/ombrel/2.htm"}) {
     server.control(QString::fromLatin1(path), QStringLiteral("hang"));
   }
+  // A second server answering both lists with 4 MiB of categories and no station: the largest
+  // answer the update takes, judged to its end.
+  QTemporaryDir bigRoot;
+  QDir(bigRoot.path()).mkpath(QStringLiteral("ombrel"));
+  QByteArray categories;
+  for (int i = 0; categories.size() < 4 * 1024 * 1024 - 64; ++i) {
+    categories += "[c" + QByteArray::number(i) + "]\r\n";
+  }
+  for (const char* name : {"ombrel/radio.ini", "ombrel/tv.ini"}) {
+    QFile file(bigRoot.filePath(QString::fromLatin1(name)));
+    if (!file.open(QIODevice::WriteOnly) || file.write(categories) != categories.size()) return 1;
+  }
+  quenvox::test::LoopbackServer bigServer(bigRoot.path());
+  if (!bigServer.isRunning()) return 1;
   quenvox::SetProgramDirectory(dir.path());
-  quenvox::ConfigStore(dir.filePath(QStringLiteral("config.ini")))
-      .WriteText(quenvox::keys::kServer, server.url(QString()));
+  const quenvox::ConfigStore config(dir.filePath(QStringLiteral("config.ini")));
+  config.WriteText(quenvox::keys::kServer, server.url(QString()));
   quenvox::ScriptedPrompts prompts;  // the failure messages when the downloads give up
   quenvox::Program program(
       [](QWidget*) { return std::make_unique<quenvox::test::ScriptedEngine>(); });
@@ -82,6 +98,11 @@ int main(int argc, char** argv) {
        [&] {
          quenvox::test::Control<QToolButton>(program.mainWindow(), QStringLiteral("GIF动画按钮2"))
              .click();
+       }},
+      {"4 MiB lists",
+       [&] {
+         config.WriteText(quenvox::keys::kServer, bigServer.url(QString()));
+         parts.listUpdater().UpdateStationLists();
        }},
   };
   std::printf("Lateness of a 10 ms timer while a download gets no answer (%d s each):\n",

@@ -99,7 +99,7 @@ def main():
                 if now - start >= args.minutes * 60:
                     break
                 if now >= next_change:
-                    subprocess.run(["dbus-send", "--session", *MPRIS,
+                    subprocess.run(["dbus-send", "--session", "--type=method_call", *MPRIS,
                                     "org.mpris.MediaPlayer2.Player.Next"],
                                    env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS=bus.address),
                                    timeout=10, check=False)
@@ -108,7 +108,8 @@ def main():
                 time.sleep(max(0.0, min(next_change, next_sample) - time.monotonic()))
             if program.proc.poll() is not None:
                 sys.exit("the player ended during the run")
-            if not program.traced("status", " 正在播放  HLS") or changes < 2:
+            if changes < 2 or not any(what == "status" and "正在播放" in text and "HLS" in text
+                                      for what, text in program.trace()):
                 sys.exit("the stations did not change")
             base = next((r for r in rows if r["minute"] >= args.warmup), rows[0])
             last = rows[-1]

@@ -238,10 +238,11 @@ MpvEngine::MpvEngine(const EngineOptions& options) : options_(options), reconnec
       // less often, which cut the engine's CPU while playing a stream by about a tenth
       // (measured through PulseAudio). A volume change is heard at most this late.
       {"pulse-buffer", "250"},
-      // Nothing that has played is sought back to (a live stream cannot seek), so no back
-      // buffer is kept: mpv keeps up to 50 MiB of played stream by default, and the player's
-      // memory grew with every minute of play until it was full.
-      {"demuxer-max-back-bytes", "0"},
+      // Nothing that has played is sought back to (a live stream cannot seek): mpv keeps up to
+      // 50 MiB of played stream by default, and the player's memory grew with every minute of
+      // play until it was full. A little is kept: a stream's titles travel with its packets, and
+      // with none kept behind, mpv dropped them.
+      {"demuxer-max-back-bytes", "1MiB"},
       // Minutes of any station ahead, not mpv's 150 MiB.
       {"demuxer-max-bytes", "32MiB"},
       {"video-unscaled", "yes"},  // stretchToFit starts off

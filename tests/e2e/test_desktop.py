@@ -114,7 +114,8 @@ class DesktopEndToEnd(unittest.TestCase):
                     self.assertIn(error, answer.stderr, uri)
                 # Many callers that do not wait: the player answers the next one all the same.
                 callers = [subprocess.Popen(
-                    ["dbus-send", "--session", *MPRIS, "org.mpris.MediaPlayer2.Player.OpenUri",
+                    ["dbus-send", "--session", "--type=method_call", *MPRIS,
+                     "org.mpris.MediaPlayer2.Player.OpenUri",
                      "string:file:///nonexistent.mp3"],
                     env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS=bus.address))
                     for _ in range(300)]

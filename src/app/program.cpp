@@ -206,10 +206,7 @@ void Program::StartUp() {
   playback_->SetVolume(config.ReadInt(keys::kVol));
   stationList_ = new StationListWindow(*selection_, &w);
   stationList_->ShowListColors(options.listColors);
-  if (options.sorted) {
-    selection_->setSorted(true);
-    selection_->FillCategoryLists();
-  }
+  selection_->setSorted(options.sorted);  // the lists fill once, below
   w.AttachStationListWindow(stationList_);
   // The advertisement timers belong to the station list window and start with it.
   ads_ = new AdRotator(stationList_);

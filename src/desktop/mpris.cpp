@@ -116,9 +116,10 @@ class PlayerAdaptor : public QDBusAbstractAdaptor {
   void OpenUri(const QString& uri) {
     const QUrl url(uri);
     const QString address = url.isLocalFile() ? url.toLocalFile() : uri;
-    if (address.isEmpty() || classifyAddress(address) == AddressKind::Refused) {
+    const AddressKind kind = classifyAddress(address);
+    if (address.isEmpty() || kind == AddressKind::Refused) {
       s_.sendErrorReply(QDBusError::NotSupported, QStringLiteral("Cannot open this address"));
-    } else if (classifyAddress(address) == AddressKind::LocalFile && !QFileInfo::exists(address)) {
+    } else if (kind == AddressKind::LocalFile && !QFileInfo::exists(address)) {
       s_.sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("No such file"));
     } else {
       s_.playback().OpenMedia(address);

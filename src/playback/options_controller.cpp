@@ -7,9 +7,9 @@
 
 namespace quenvox {
 
-OptionsController::OptionsController(QObject* parent) : QObject(parent) {
-  Reload();
-}
+// Start-up needs only config.ini; the autostart entry is read when the settings window opens.
+OptionsController::OptionsController(QObject* parent)
+    : QObject(parent), options_(ReadOptions(Config())) {}
 
 const Options& OptionsController::Reload() {
   options_ = ReadOptions(Config());

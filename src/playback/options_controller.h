@@ -20,7 +20,7 @@ class OptionsController : public QObject {
  public:
   explicit OptionsController(QObject* parent = nullptr);
 
-  // The options as last read or applied.
+  // The options as last read or applied; the autostart entry only once Reload has read it.
   const Options& options() const { return options_; }
   // Reads config.ini and the autostart entry anew.
   const Options& Reload();

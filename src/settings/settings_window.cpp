@@ -267,8 +267,8 @@ void SettingsWindow::RestoreDefaultOptions() {
 
 void SettingsWindow::ApplySettings() {
   options_.Apply(ChosenOptions());
-  // Without a tray icon a close exits: the window shows what was stored.
-  if (!trayBox_->isChecked()) exitOnCloseButton_->setChecked(true);
+  // The controller may have changed the close choice (without a tray icon a close exits).
+  if (options_.options().close == CloseChoice::Exit) exitOnCloseButton_->setChecked(true);
   applyButton_->setEnabled(false);
 }
 

@@ -6,7 +6,7 @@ station, as media keys do. Every minute it prints the player's resident memory (
 open file descriptors and CPU time so far; at the end, the growth of each from the first sample
 after warm-up (minute 2) to the last.
 
-Usage: long_play.py [--dist build/dist] [--minutes 60] [--change 30] [--warmup 2]
+Usage: long_play.py [--dist build/dist] [--minutes 60] [--change 30] [--warmup 2] [--pair mp3-hls]
 Runs on a private Xvfb display and session bus, with null audio and video outputs. Only Debian's
 /usr/bin/python3 (with python3-xlib) is needed. Every process started here is ended here.
 """
@@ -31,6 +31,16 @@ vol=50
 memory=60000
 mem=60000
 """
+STATIONS = {
+    "MP3": "/stream.mp3?title=Alpha&title=Beta&titleevery=10",
+    "HLS": "/hls-live/index.m3u8",
+}
+# Two stations of one kind differ by a query the server ignores.
+PAIRS = {
+    "mp3-hls": [("MP3", STATIONS["MP3"]), ("HLS", STATIONS["HLS"])],
+    "mp3-mp3": [("MP3", STATIONS["MP3"]), ("MP3 2", STATIONS["MP3"] + "&second=1")],
+    "hls-hls": [("HLS", STATIONS["HLS"]), ("HLS 2", STATIONS["HLS"] + "?second=1")],
+}
 MPRIS = ["--dest=org.mpris.MediaPlayer2.quenvox", "/org/mpris/MediaPlayer2"]
 
 
@@ -64,21 +74,20 @@ def main():
     ap.add_argument("--minutes", type=float, default=60)
     ap.add_argument("--change", type=float, default=30, help="seconds between station changes")
     ap.add_argument("--warmup", type=float, default=2, help="minutes before the growth is counted")
+    ap.add_argument("--pair", choices=sorted(PAIRS), default="mp3-hls",
+                    help="the two kinds of station the run changes between")
     args = ap.parse_args()
 
     with LoopbackStreams(lifetime=args.minutes * 60 + 120) as streams, SessionBus() as bus, \
             Desktop(tray=False) as desktop:
         desktop.env["DBUS_SESSION_BUS_ADDRESS"] = bus.address
         program = Program(desktop, os.path.abspath(args.dist), CONFIG)
-        program.write_radio_list([
-            ("MP3", streams.url("/stream.mp3?title=Alpha&title=Beta&titleevery=10")),
-            ("HLS", streams.url("/hls-live/index.m3u8")),
-        ])
+        program.write_radio_list([(name, streams.url(path)) for name, path in PAIRS[args.pair]])
         program.start()
         try:
             _, lists = program.windows(Test)
             program.play_first_station(lists)
-            Test.assertTrue(wait_until(lambda: program.traced("status", " 正在播放  MP3"), 30),
+            Test.assertTrue(wait_until(lambda: program.traced("status", " 正在播放  " + PAIRS[args.pair][0][0]), 30),
                             "the first station did not start")
             pid = program.proc.pid
             start = time.monotonic()
@@ -108,7 +117,7 @@ def main():
                 time.sleep(max(0.0, min(next_change, next_sample) - time.monotonic()))
             if program.proc.poll() is not None:
                 sys.exit("the player ended during the run")
-            if changes < 2 or not any(what == "status" and "正在播放" in text and "HLS" in text
+            if changes < 2 or not any(what == "status" and "正在播放" in text and PAIRS[args.pair][1][0] in text
                                       for what, text in program.trace()):
                 sys.exit("the stations did not change")
             base = next((r for r in rows if r["minute"] >= args.warmup), rows[0])

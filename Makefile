@@ -7,7 +7,7 @@ SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 600
 
-.PHONY: deps configure build run test bench package package-check clean format fuzz check-sanitize
+.PHONY: deps configure build run test bench package package-check package-install-check clean format fuzz check-sanitize
 
 deps:
 	@scripts/install-deps.sh
@@ -50,10 +50,15 @@ bench: build
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
+# The package built in $(BUILD_DIR) and checked with lintian: an error or a warning fails (ctest
+# runs the same check on a package of its own).
+package-check: build
+	scripts/lint-package.sh $(BUILD_DIR) $(BUILD_DIR)
+
 # The package installed into a fresh Debian 12 chroot and run there by an ordinary user (root,
 # Debian's mirror, several minutes).
-package-check: build
-	scripts/package-check.sh $(BUILD_DIR)
+package-install-check: build
+	scripts/package-install-check.sh $(BUILD_DIR)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

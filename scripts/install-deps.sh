@@ -11,7 +11,7 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick trayer python3 python3-xlib dbus-daemon dbus-bin
   clang-format
   clang-14 libclang-rt-14-dev llvm-14
-  appstream desktop-file-utils dpkg-dev
+  appstream desktop-file-utils dpkg-dev lintian
 )
 
 missing=()

@@ -67,7 +67,8 @@ class InstalledEndToEnd(unittest.TestCase):
                     "share/quenvox/data/tv.ini", "share/quenvox/skin/经典.she",
                     "share/quenvox/server/ombrel/1.htm", f"share/applications/{APP_ID}.desktop",
                     f"share/metainfo/{APP_ID}.metainfo.xml",
-                    f"share/icons/hicolor/scalable/apps/{APP_ID}.svg"]
+                    f"share/icons/hicolor/scalable/apps/{APP_ID}.svg", "share/doc/quenvox/copyright",
+                    "share/doc/quenvox/changelog.Debian.gz", "share/man/man1/quenvox.1.gz"]
         expected += [f"share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in (16, 32, 48, 64, 128, 256)]
         for path in expected:
             self.assertTrue(os.path.isfile(os.path.join(prefix, path)), path)

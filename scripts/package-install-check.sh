@@ -5,11 +5,11 @@
 # start ends with exit code 0; then the package is removed. Run as root; takes several minutes.
 # Everything started here is ended here by its PID; the chroot is unmounted and deleted at the end.
 #
-# Usage: scripts/package-check.sh [BUILD_DIR]
+# Usage: scripts/package-install-check.sh [BUILD_DIR]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 mirror=http://deb.debian.org/debian
-[ "$(id -u)" -eq 0 ] || { echo "package-check: run as root (debootstrap, chroot)" >&2; exit 1; }
+[ "$(id -u)" -eq 0 ] || { echo "package-install-check: run as root (debootstrap, chroot)" >&2; exit 1; }
 
 root=$(mktemp -d /var/tmp/quenvox-chroot.XXXXXX)
 chmod 755 "$root"  # apt downloads as its own user
@@ -93,5 +93,5 @@ echo "== apt-get remove quenvox"
 in_root apt-get remove -y -qq quenvox >/dev/null
 if [ -e "$root/usr/bin/quenvox" ]; then echo "/usr/bin/quenvox still there"; result=1; else echo "removed"; fi
 
-[ $result -eq 0 ] && echo "package-check: passed" || echo "package-check: FAILED"
+[ $result -eq 0 ] && echo "package-install-check: passed" || echo "package-install-check: FAILED"
 exit $result

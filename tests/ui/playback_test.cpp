@@ -223,11 +223,13 @@ class OpenAddressTest : public MainWindowTest {
     WriteConfig(QStringLiteral("[Main]\nSoftName=Quenvox\nvol=60"));
     program_ = std::make_unique<Program>(CreateProgramEngine);
   }
-  // Ctrl+L on the main window answered with `line`; the line dialog's record.
+  // Ctrl+L on the main window answered with `line`: the line dialog's record (none: a message's).
   PromptRecord TypeAddress(const QString& line) {
-    prompts_.lines.push_back(line);
+    const size_t before = prompts_.records.size();
+    prompts_.lines = {line};
     QTest::keyClick(&window(), Qt::Key_L, Qt::ControlModifier);
-    return prompts_.records.back();
+    return prompts_.records.size() > before ? prompts_.records.back()
+                                            : PromptRecord{PromptRecord::Message};
   }
   const QString& statusLine() { return program().status().statusLine(); }
 
@@ -250,6 +252,7 @@ TEST_F(OpenAddressTest, ATypedAddressPlaysLikeAStationNamedByIt) {
   EXPECT_EQ(config().ReadText(keys::kNotelist, u"1"), stream);
 
   // The menu item asks too; a cancelled dialog changes nothing.
+  prompts_.lines.clear();
   MenuItem(window(), QStringLiteral("打开地址...")).trigger();
   EXPECT_EQ(prompts_.records.back().kind, PromptRecord::Line);
   EXPECT_EQ(program().selection().nowPlaying(), stream);
@@ -268,6 +271,7 @@ TEST_F(OpenAddressTest, AnAddressNoStationListCouldHoldIsRefused) {
     QGuiApplication::clipboard()->setText(refused);
     QSignalSpy lines(&program().status(), &PlayerStatus::statusLineChanged);
     const PromptRecord asked = TypeAddress(refused);
+    EXPECT_EQ(asked.kind, PromptRecord::Line);
     EXPECT_EQ(asked.initial, QString());  // not offered either
     EXPECT_EQ(statusLine(), QStringLiteral(" 链接无效..."));
     EXPECT_FALSE(lines.isEmpty());

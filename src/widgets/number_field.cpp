@@ -21,7 +21,8 @@ NumberField::NumberField(int maximum, QWidget* parent)
 }
 
 void NumberField::setControlsBeside(const QList<QWidget*>& controls) {
-  beside_.assign(controls.begin(), controls.end());
+  beside_.clear();
+  for (QWidget* control : controls) beside_ << control;
 }
 
 bool NumberField::event(QEvent* event) {

@@ -222,6 +222,8 @@ class OpenAddressTest : public MainWindowTest {
     ASSERT_TRUE(server_.isRunning());
     WriteConfig(QStringLiteral("[Main]\nSoftName=Quenvox\nvol=60"));
     program_ = std::make_unique<Program>(CreateProgramEngine);
+    window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
   }
   // Ctrl+L on the main window answered with `line`: the line dialog's record (none: a message's).
   PromptRecord TypeAddress(const QString& line) {
@@ -244,9 +246,9 @@ TEST_F(OpenAddressTest, ATypedAddressPlaysLikeAStationNamedByIt) {
   const PromptRecord asked = TypeAddress(QStringLiteral("  ") + stream + QStringLiteral("\t"));
   EXPECT_EQ(asked.kind, PromptRecord::Line);
   EXPECT_EQ(asked.initial, stream);  // the clipboard's address is offered
-  ASSERT_TRUE(QTest::qWaitFor([&] { return statusLine().startsWith(u" 正在播放"); }, 20000))
-      << statusLine().toStdString();
-  EXPECT_TRUE(statusLine().startsWith(QStringLiteral(" 正在播放  ") + stream))
+  // Playing, the status line names what plays by its address.
+  const QString named = QStringLiteral(" 正在播放  ") + stream;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return statusLine().startsWith(named); }, 20000))
       << statusLine().toStdString();
   EXPECT_EQ(program().selection().nowPlaying(), stream);
   EXPECT_EQ(config().ReadText(keys::kNotelist, u"1"), stream);
@@ -260,7 +262,6 @@ TEST_F(OpenAddressTest, ATypedAddressPlaysLikeAStationNamedByIt) {
 }
 
 TEST_F(OpenAddressTest, AnAddressNoStationListCouldHoldIsRefused) {
-  const QString stream = server_.url(QStringLiteral("/stream.mp3"));
   const QString file = path(QStringLiteral("a.mp3"));
   QFile(file).open(QIODevice::WriteOnly);
   for (const QString& refused :

@@ -21,18 +21,22 @@ class AdListDirectory {
  public:
   AdListDirectory() {
     quenvox::SetProgramDirectory(dir_.path());
+    quenvox::BuildAppPaths();
     QByteArray file = "[AD]\r\n";
     const QByteArray title = quenvox::EncodeGbk(u"新版本发布广告第");
     for (int i = 0; i < kEntries; ++i) {
       file += title + QByteArray::number(i) + "=http://www.example.com/ombrel/page" +
               QByteArray::number(i) + ".htm?from=ad&n=" + QByteArray::number(i) + "\r\n";
     }
-    QFile::remove(quenvox::AdListPath());
+    QFile::remove(quenvox::Paths().adListPath);
     QDir().mkpath(dir_.filePath(QStringLiteral("data")));
-    QFile f(quenvox::AdListPath());
+    QFile f(quenvox::Paths().adListPath);
     ok_ = f.open(QIODevice::WriteOnly) && f.write(file) == file.size();
   }
-  ~AdListDirectory() { quenvox::SetProgramDirectory(QString()); }
+  ~AdListDirectory() {
+    quenvox::SetProgramDirectory(QString());
+    quenvox::ClearAppPaths();
+  }
   bool ok() const { return ok_; }
 
  private:
@@ -42,7 +46,7 @@ class AdListDirectory {
 
 // The whole of data/ad.ini, as a rotation reads it.
 QByteArray ReadAdListFile(benchmark::State& state) {
-  QFile f(quenvox::AdListPath());
+  QFile f(quenvox::Paths().adListPath);
   if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) state.SkipWithError("cannot read");
   return f.readAll();
 }

@@ -74,6 +74,11 @@ void Program::ConnectPlayback() {
   QObject::connect(w, &MainWindow::openRequested, w, [this] { engine_->preload(); });
   QObject::connect(w, &MainWindow::openRequested, presenter_.get(),
                    &MessagePresenter::ChooseMediaFile);
+  QObject::connect(w, &MainWindow::openAddressRequested, w, [this] { engine_->preload(); });
+  QObject::connect(w, &MainWindow::openAddressRequested, presenter_.get(),
+                   &MessagePresenter::AskMediaAddress);
+  QObject::connect(presenter_.get(), &MessagePresenter::addressEntered, n,
+                   &TrackNavigator::PlayTypedAddress);
   QObject::connect(w, &MainWindow::playPauseRequested, p, &PlaybackController::TogglePlayPause);
   QObject::connect(w, &MainWindow::stopRequested, p, &PlaybackController::StopPlayback);
   QObject::connect(w, &MainWindow::nextRequested, n, &TrackNavigator::NextStation);

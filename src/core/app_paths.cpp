@@ -97,6 +97,8 @@ void BuildAppPaths(const QString& dir) {
                                       shipped + QStringLiteral("/data/radio.ini"));
   paths.tvListPath = UserOrShipped(listDir + QStringLiteral("/data/tv.ini"),
                                    shipped + QStringLiteral("/data/tv.ini"));
+  paths.adListPath = UserOrShipped(listDir + QStringLiteral("/data/ad.ini"),
+                                   shipped + QStringLiteral("/data/ad.ini"));
   paths.skinDir = shipped + QStringLiteral("/skin/");
   paths.configPath = UserOrShipped(configDir + QStringLiteral("/config.ini"),
                                    shipped + QStringLiteral("/config.ini"));

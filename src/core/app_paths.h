@@ -19,6 +19,9 @@ struct AppPaths {
   QString configPath;
   QString radioListPath;
   QString tvListPath;
+  // The advertisement list, data/ad.ini beside the user's lists: read there, and downloads are
+  // stored there.
+  QString adListPath;
   QString skinDir;
   // The shipped files: config.ini, data/ and skin/ as delivered. A skin setting ("/skin/<file>")
   // is relative to it.

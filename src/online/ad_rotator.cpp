@@ -75,10 +75,6 @@ AdEntry AdList::at(qsizetype i) const {
   return {file_.decode(title), address ? file_.decode(*address) : QString()};
 }
 
-QString AdListPath() {
-  return ProgramDirectory() + QStringLiteral("/data/ad.ini");
-}
-
 QRect PlaceAdLink(int cw, int ch, qsizetype captionBytes, int linkHeight) {
   const double width = static_cast<double>(kPixelsPerByte) * static_cast<double>(captionBytes);
   const auto left = TruncToInt(cw / 2.0 - width / 2.0);
@@ -117,7 +113,7 @@ void AdRotator::Start() {
 }
 
 void AdRotator::RotateAd() {
-  const AdList ads = AdList::Read(AdListPath());
+  const AdList ads = AdList::Read(Paths().adListPath);
   if (ads.size() == 0) {
     Q_EMIT adChanged(QString(), QString());
     return;
@@ -135,7 +131,7 @@ void AdRotator::DownloadAdList() {
       VendorUrl(u"/ombrel/AD.ini"), this,
       [this](const std::optional<QByteArray>& body) {
         downloading_ = false;
-        StoreAdList(AdListPath(), body);
+        StoreAdList(Paths().adListPath, body);
       },
       options);
 }

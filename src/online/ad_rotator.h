@@ -40,9 +40,6 @@ class AdList {
   std::vector<TextSpan> titles_;
 };
 
-// data/ad.ini of the program directory.
-QString AdListPath();
-
 // Where the link goes in a client area of cw x ch pixels: at the bottom, centred, 6 pixels wide
 // for every byte of its caption's GBK form; an empty caption gives width 0.
 QRect PlaceAdLink(int cw, int ch, qsizetype captionBytes, int linkHeight);
@@ -58,9 +55,10 @@ bool IsAdList(const QByteArray& bytes);
 bool StoreAdList(const QString& path, const std::optional<QByteArray>& body);
 
 // The rotating advertisement of the station list window. Three timers, named as in the design
-// and started together by Start: every 5 s a random entry of data/ad.ini is picked and sent out
-// through adChanged; every minute the list is downloaded from the vendor web server; after five
-// minutes the downloads stop. Downloads never wait on the GUI thread. GUI thread only.
+// and started together by Start: every 5 s a random entry of the advertisement list
+// (Paths().adListPath) is picked and sent out through adChanged; every minute the list is
+// downloaded from the vendor web server; after five minutes the downloads stop. Downloads never
+// wait on the GUI thread. GUI thread only.
 class AdRotator : public QObject {
   Q_OBJECT
 
@@ -69,8 +67,8 @@ class AdRotator : public QObject {
 
   // The first rotation, with the random generator seeded from the clock, then the three timers.
   void Start();
-  // Reads data/ad.ini anew and sends out one of its entries at random; empty texts when it has
-  // none.
+  // Reads the advertisement list anew and sends out one of its entries at random; empty texts when
+  // it has none.
   void RotateAd();
   // Fetches /ombrel/AD.ini and stores it (StoreAdList) when it arrives. A call while a download
   // runs does nothing.

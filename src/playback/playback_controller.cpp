@@ -65,6 +65,12 @@ bool PlaybackController::OpenMedia(const QString& address) {
   return true;
 }
 
+bool PlaybackController::OpenStationAddress(const QString& address) {
+  if (classifyAddress(address) == AddressKind::Network) return OpenMedia(address);
+  status_.ShowCannotOpen();
+  return false;
+}
+
 void PlaybackController::StartMedia(const QString& address) {
   engine_.setURL(address);
   Config().PushHistory(address);

@@ -29,6 +29,9 @@ class PlaybackController : public QObject {
   // characters, or one with a scheme the player does not open ("javascript:", "file://") shows
   // that it cannot be opened; a bare name starts nothing.
   bool OpenMedia(const QString& address);
+  // Starts an address a station list could hold (a network address) as OpenMedia does; any other
+  // address shows that it cannot be opened.
+  bool OpenStationAddress(const QString& address);
   void StartMedia(const QString& address);
   void RememberOpenDirectory(const QString& path);
   // The volume slider's value, 0..100: applied and stored as main/vol.

@@ -38,8 +38,18 @@ void TrackNavigator::PlaySelectedStation(ListPage page) {
   if (selection_.stationRow(page) < 0 || selection_.IsLastStarted(page)) return;
   const QString name = selection_.stationName(page);
   if (!playback_.OpenMedia(selection_.StationAddress(page))) return;  // nothing started
-  selection_.setNowPlaying(name);
   selection_.MarkStarted(page);
+  ShowStarted(page, name);
+}
+
+void TrackNavigator::PlayTypedAddress(const QString& typed) {
+  const QString address = typed.trimmed();
+  playback_.StopAndClose();
+  if (playback_.OpenStationAddress(address)) ShowStarted(selection_.currentPage(), address);
+}
+
+void TrackNavigator::ShowStarted(ListPage page, const QString& name) {
+  selection_.setNowPlaying(name);
   Q_EMIT trayTipChanged(
       NowPlayingTip(page == ListPage::Radio ? u"\r\n正在播放 - " : u"\r\n正在播放:", name));
 }

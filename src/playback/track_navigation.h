@@ -26,6 +26,10 @@ class TrackNavigator : public QObject {
   // same category and row), looks up its address and starts it. A station whose address does not
   // open is not marked as started.
   void PlaySelectedStation(ListPage page);
+  // An address the user typed, blanks around it dropped: stops what plays and starts it as a
+  // station named by its address, or shows that it cannot be opened when a station list could
+  // not hold it.
+  void PlayTypedAddress(const QString& typed);
   // The user selected a station: it plays when main/player is 1 (single-click play).
   void OnStationSelected(ListPage page);
   void NextStation();
@@ -40,6 +44,8 @@ class TrackNavigator : public QObject {
 
  private:
   void Step(int step);
+  // What plays is named `name`, started from the list on `page`.
+  void ShowStarted(ListPage page, const QString& name);
 
   MediaEngine& engine_;
   PlaybackController& playback_;

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QToolButton>
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "playback/options_controller.h"
 #include "widgets/config_color.h"
 #include "widgets/controls.h"
+#include "widgets/number_field.h"
 #include "widgets/prompt.h"
 
 namespace quenvox {
@@ -36,16 +36,9 @@ QCheckBox* CheckBox(QWidget* parent, const char16_t* name, const QRect& geometry
   return MakeControl<QCheckBox>(parent, name, geometry, QString::fromUtf16(caption));
 }
 
-void Label(QWidget* parent, const char16_t* name, const QRect& geometry, const char16_t* caption) {
-  MakeControl<QLabel>(parent, name, geometry, QString::fromUtf16(caption));
-}
-
-// An edit box for a number: digits only, as many as a person would type.
-QLineEdit* NumberEdit(QWidget* parent, const char16_t* name, const QRect& geometry) {
-  auto* edit = MakeControl<QLineEdit>(parent, name, geometry);
-  static const QRegularExpression kDigits(QStringLiteral("[0-9]{0,9}"));
-  edit->setValidator(new QRegularExpressionValidator(kDigits, edit));
-  return edit;
+QLabel* Label(QWidget* parent, const char16_t* name, const QRect& geometry,
+              const char16_t* caption) {
+  return MakeControl<QLabel>(parent, name, geometry, QString::fromUtf16(caption));
 }
 
 }  // namespace
@@ -104,24 +97,27 @@ void SettingsWindow::CreateControls() {
   autostartBox_ = CheckBox(g, u"启动选择框", {8, 18, 152, 16}, u"登录到Windows自动运行");
   trayBox_ = CheckBox(g, u"托盘选择框", {200, 18, 144, 16}, u"在系统栏显示程序图标");
   trimBox_ = CheckBox(g, u"优化内存选择框", {8, 38, 92, 16}, u"自动优化内存");
-  trimEdit_ = NumberEdit(g, u"优化内存编辑框", {100, 38, 36, 16});
-  Label(g, u"标签3", {140, 38, 24, 16}, u"毫秒");
-  Label(g, u"标签4", {168, 38, 82, 16}, u"(1000毫秒=1秒)");
+  trimEdit_ = MakeControl<NumberField>(g, u"优化内存编辑框", {100, 38, 36, 16}, kMaxTrimIntervalMs);
+  trimEdit_->setControlsBeside({Label(g, u"标签3", {140, 38, 24, 16}, u"毫秒"),
+                                Label(g, u"标签4", {168, 38, 82, 16}, u"(1000毫秒=1秒)")});
   snapBox_ = CheckBox(g, u"像素选择框", {8, 57, 140, 16}, u"当窗口靠近时自动粘合");
-  snapEdit_ = NumberEdit(g, u"像素编辑框", {146, 57, 20, 16});
+  snapEdit_ = MakeControl<NumberField>(g, u"像素编辑框", {146, 57, 20, 16}, kMaxSnapDistance);
+  QList<QWidget*> besideSnapEdit;
   // The spinner in the gap beside the snapping distance steps it within 0..100.
   for (const auto& [arrow, top, step] : {std::tuple{Qt::UpArrow, 57, 1}, {Qt::DownArrow, 65, -1}}) {
     auto* button = new QToolButton(g);
     button->setArrowType(arrow);
     button->setGeometry(166, top, 16, 8);
     button->setFocusPolicy(Qt::NoFocus);
+    besideSnapEdit << button;
     connect(button, &QToolButton::clicked, this, [this, step = step] {
       if (!snapEdit_->isEnabled()) return;
       const int value = std::clamp(ToInt(snapEdit_->text()) + step, 0, kMaxSnapDistance);
       snapEdit_->setText(QString::number(value));
     });
   }
-  Label(g, u"标签2", {186, 57, 24, 16}, u"像素");
+  besideSnapEdit << Label(g, u"标签2", {186, 57, 24, 16}, u"像素");
+  snapEdit_->setControlsBeside(besideSnapEdit);
   Label(g, u"标签5", {10, 144, 80, 16}, u"关闭主面板时:");
   hideOnCloseButton_ = MakeControl<QRadioButton>(g, u"面板隐藏单选框", {90, 145, 146, 16},
                                                  QStringLiteral("隐藏到任务栏通知区域."));

@@ -7,12 +7,12 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
-class QLineEdit;
 class QRadioButton;
 class QTabWidget;
 
 namespace quenvox {
 
+class NumberField;
 class OptionsController;
 struct Options;
 
@@ -72,9 +72,9 @@ class SettingsWindow : public QWidget {
   QCheckBox* autostartBox_ = nullptr;
   QCheckBox* trayBox_ = nullptr;
   QCheckBox* trimBox_ = nullptr;
-  QLineEdit* trimEdit_ = nullptr;  // milliseconds
+  NumberField* trimEdit_ = nullptr;  // milliseconds
   QCheckBox* snapBox_ = nullptr;
-  QLineEdit* snapEdit_ = nullptr;  // pixels
+  NumberField* snapEdit_ = nullptr;  // pixels
   QRadioButton* hideOnCloseButton_ = nullptr;
   QRadioButton* exitOnCloseButton_ = nullptr;
   QComboBox* skinList_ = nullptr;

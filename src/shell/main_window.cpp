@@ -153,6 +153,9 @@ void MainWindow::CreateMenu() {
   QAction* open = menu_->addAction(QStringLiteral("&O.打开"));
   open->setShortcut(QKeySequence::Open);
   connect(open, &QAction::triggered, this, &MainWindow::openRequested);
+  QAction* openAddress = menu_->addAction(QStringLiteral("打开地址..."));
+  openAddress->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+  connect(openAddress, &QAction::triggered, this, &MainWindow::openAddressRequested);
   simpleModeAction_ = menu_->addAction(QStringLiteral("&R.简单模式"));
   simpleModeAction_->setCheckable(true);
   connect(simpleModeAction_, &QAction::triggered, &rules_, &WindowRules::ToggleSimpleMode);
@@ -174,8 +177,8 @@ void MainWindow::CreateMenu() {
   QAction* exit = menu_->addAction(QStringLiteral("&X.退出"));
   exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(exit, &QAction::triggered, this, &MainWindow::Exit);
-  // The window holds the two items too, so that their keys work while the menu is closed.
-  addActions({open, exit});
+  // The window holds the items with keys too, so that their keys work while the menu is closed.
+  addActions({open, openAddress, exit});
 }
 
 void MainWindow::ConnectControls() {

@@ -84,6 +84,7 @@ class MainWindow : public QWidget {
 
  Q_SIGNALS:
   void openRequested();
+  void openAddressRequested();
   void playPauseRequested();
   void stopRequested();
   void nextRequested();

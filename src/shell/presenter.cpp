@@ -1,8 +1,12 @@
 #include "shell/presenter.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include "core/file_write.h"
 
 #include "core/app_paths.h"
+#include "engine/engine_address.h"
 #include "online/update_check.h"
 #include "online/vendor_server.h"
 #include "playback/playback_controller.h"
@@ -36,6 +40,14 @@ void MessagePresenter::ChooseMediaFile() {
   const QString chosen =
       AskOpenFile(config.ReadText(keys::kFilter), config.ReadText(keys::kOpenlist));
   if (!chosen.isEmpty()) playback_.OpenMedia(chosen);
+}
+
+void MessagePresenter::AskMediaAddress() {
+  const QString clipboard = QGuiApplication::clipboard()->text().trimmed();
+  const std::optional<QString> line =
+      AskLine(QStringLiteral("打开地址"), QStringLiteral("请输入要播放的地址:"),
+              classifyAddress(clipboard) == AddressKind::Network ? clipboard : QString());
+  if (line) Q_EMIT addressEntered(*line);
 }
 
 void MessagePresenter::ShowUpdateReport(const UpdateReport& report) {

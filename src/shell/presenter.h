@@ -25,6 +25,9 @@ class MessagePresenter : public QObject {
   // Asks for a file with the stored filter and folder (main/filter, main/Openlist) and opens the
   // choice; a cancelled dialog opens nothing.
   void ChooseMediaFile();
+  // Asks for an address on one line, offering the clipboard's text when it is a network address,
+  // and hands on what was entered (addressEntered); a cancelled dialog hands on nothing.
+  void AskMediaAddress();
 
   void ShowUpdateReport(const UpdateReport& report);
   // `written`: both built-in lists were written.
@@ -37,6 +40,9 @@ class MessagePresenter : public QObject {
   static void ShowSkinMissing();
   // The settings could not be stored: said once a run, in words.
   void ShowWriteFailure(WriteError error);
+
+ Q_SIGNALS:
+  void addressEntered(const QString& line);
 
  private:
   ListUpdater& lists_;

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QStringList>
@@ -44,7 +46,11 @@ PromptAnswer ShowMessage(const QString& text, const QString& title, PromptIcon i
                          PromptButtons buttons) {
   Trace(u"message", title + u'|' + text);
   if (scripted) {
-    scripted->records.push_back({PromptRecord::Message, text, title, icon, buttons, {}, {}});
+    scripted->records.push_back({.kind = PromptRecord::Message,
+                                 .text = text,
+                                 .title = title,
+                                 .icon = icon,
+                                 .buttons = buttons});
     return TakeFront(scripted->answers,
                      buttons == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Ok);
   }
@@ -65,7 +71,7 @@ PromptAnswer ShowMessage(const QString& text, const QString& title, PromptIcon i
 QString AskOpenFile(const QString& filter, const QString& directory) {
   if (scripted) {
     scripted->records.push_back(
-        {PromptRecord::OpenFile, {}, {}, PromptIcon::None, PromptButtons::Ok, filter, directory});
+        {.kind = PromptRecord::OpenFile, .filter = filter, .directory = directory});
     return TakeFront(scripted->files, QString());
   }
   return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), directory,
@@ -74,13 +80,25 @@ QString AskOpenFile(const QString& filter, const QString& directory) {
 
 std::optional<QColor> AskColor(const QColor& initial) {
   if (scripted) {
-    scripted->records.push_back(
-        {PromptRecord::Color, {}, {}, PromptIcon::None, PromptButtons::Ok, {}, {}});
+    scripted->records.push_back({.kind = PromptRecord::Color});
     if (scripted->colors.empty()) return std::nullopt;
     return TakeFront(scripted->colors, QColor());
   }
   const QColor chosen = QColorDialog::getColor(initial, QApplication::activeWindow());
   return chosen.isValid() ? std::optional<QColor>(chosen) : std::nullopt;
+}
+
+std::optional<QString> AskLine(const QString& title, const QString& label, const QString& initial) {
+  if (scripted) {
+    scripted->records.push_back(
+        {.kind = PromptRecord::Line, .text = label, .title = title, .initial = initial});
+    if (scripted->lines.empty()) return std::nullopt;
+    return TakeFront(scripted->lines, QString());
+  }
+  bool entered = false;
+  const QString line = QInputDialog::getText(QApplication::activeWindow(), title, label,
+                                             QLineEdit::Normal, initial, &entered);
+  return entered ? std::optional<QString>(line) : std::nullopt;
 }
 
 QString QtFileFilter(const QString& filter) {

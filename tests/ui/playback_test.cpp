@@ -1,5 +1,8 @@
+#include <QClipboard>
 #include <QEnterEvent>
+#include <QFile>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -8,7 +11,9 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include "fixtures/loopback_server.h"
 #include "main_window_fixture.h"
+#include "support/scoped_env.h"
 
 namespace quenvox::test {
 namespace {
@@ -207,6 +212,72 @@ TEST_F(PlaybackTest, OpenItemAndDroppedFilesStartPlayback) {
   QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(&window(), &drop);
   EXPECT_EQ(engine().URL(), gone);
+}
+
+// The whole program with the real engine (null outputs), as a user opens typed addresses.
+class OpenAddressTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ASSERT_TRUE(server_.isRunning());
+    WriteConfig(QStringLiteral("[Main]\nSoftName=Quenvox\nvol=60"));
+    program_ = std::make_unique<Program>(CreateProgramEngine);
+    window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+  }
+  // Ctrl+L on the main window answered with `line`: the line dialog's record (none: a message's).
+  PromptRecord TypeAddress(const QString& line) {
+    const size_t before = prompts_.records.size();
+    prompts_.lines = {line};
+    QTest::keyClick(&window(), Qt::Key_L, Qt::ControlModifier);
+    return prompts_.records.size() > before ? prompts_.records.back()
+                                            : PromptRecord{PromptRecord::Message};
+  }
+  const QString& statusLine() { return program().status().statusLine(); }
+
+  ScopedEnv audio_{"QUENVOX_AUDIO_OUTPUT", "null"};
+  ScopedEnv video_{"QUENVOX_VIDEO_OUTPUT", "null"};
+  LoopbackServer server_;
+};
+
+TEST_F(OpenAddressTest, ATypedAddressPlaysLikeAStationNamedByIt) {
+  const QString stream = server_.url(QStringLiteral("/stream.mp3?title=Typed"));
+  QGuiApplication::clipboard()->setText(u' ' + stream + u'\n');
+  const PromptRecord asked = TypeAddress(QStringLiteral("  ") + stream + QStringLiteral("\t"));
+  EXPECT_EQ(asked.kind, PromptRecord::Line);
+  EXPECT_EQ(asked.initial, stream);  // the clipboard's address is offered
+  // Playing, the status line names what plays by its address.
+  const QString named = QStringLiteral(" 正在播放  ") + stream;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return statusLine().startsWith(named); }, 20000))
+      << statusLine().toStdString();
+  EXPECT_EQ(program().selection().nowPlaying(), stream);
+  EXPECT_EQ(config().ReadText(keys::kNotelist, u"1"), stream);
+
+  // The menu item asks too; a cancelled dialog changes nothing.
+  prompts_.lines.clear();
+  MenuItem(window(), QStringLiteral("打开地址...")).trigger();
+  EXPECT_EQ(prompts_.records.back().kind, PromptRecord::Line);
+  EXPECT_EQ(program().selection().nowPlaying(), stream);
+  EXPECT_TRUE(statusLine().startsWith(u" 正在播放"));
+}
+
+TEST_F(OpenAddressTest, AnAddressNoStationListCouldHoldIsRefused) {
+  const QString file = path(QStringLiteral("a.mp3"));
+  QFile(file).open(QIODevice::WriteOnly);
+  for (const QString& refused :
+       {QStringLiteral("lavfi://sine"), QStringLiteral("ftp://127.0.0.1/a.mp3"),
+        QStringLiteral("file://") + file, file, QStringLiteral("a.mp3"), QStringLiteral("   "),
+        QStringLiteral("http://")}) {
+    SCOPED_TRACE(refused.toStdString());
+    QGuiApplication::clipboard()->setText(refused);
+    QSignalSpy lines(&program().status(), &PlayerStatus::statusLineChanged);
+    const PromptRecord asked = TypeAddress(refused);
+    EXPECT_EQ(asked.kind, PromptRecord::Line);
+    EXPECT_EQ(asked.initial, QString());  // not offered either
+    EXPECT_EQ(statusLine(), QStringLiteral(" 链接无效..."));
+    EXPECT_FALSE(lines.isEmpty());
+    EXPECT_EQ(config().ReadText(keys::kNotelist, u"1"), QString());
+  }
 }
 
 }  // namespace

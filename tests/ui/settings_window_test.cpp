@@ -4,8 +4,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "main_window_fixture.h"
 #include "shell/tray.h"
@@ -167,6 +170,83 @@ TEST_F(SettingsWindowTest, EditsEnableApplyAndTheEditBoxesFollowTheirBoxes) {
 
 // Skins are chosen by their files: a skin file added before the stored one in the list does not
 // change the choice.
+// The width a line edit draws its text in: the style's contents rectangle less the text margins
+// and the two pixels QLineEdit keeps either side.
+int TextAreaWidth(const QLineEdit& edit) {
+  QStyleOptionFrame option;
+  option.initFrom(&edit);
+  option.lineWidth =
+      edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+  option.state |= QStyle::State_Sunken;
+  const QRect contents = edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
+  return contents.marginsRemoved(edit.textMargins()).width() - 2 * 2;
+}
+
+TEST_F(SettingsWindowTest, EveryNumberTheFieldsTakeShowsWholeBesideTheirLabels) {
+  const QFont before = QApplication::font();
+  QFont font = before;
+  font.setFamilies({QStringLiteral("WenQuanYi Micro Hei")});
+  QApplication::setFont(font);
+  QStringList skins;
+  const QDir skinDir(QStringLiteral(QUENVOX_SOURCE_DIR "/dist/skin"));
+  for (const QString& name : skinDir.entryList({QStringLiteral("*.she")}))
+    skins << skinDir.filePath(name);
+  ASSERT_GE(skins.size(), 3);
+  // The shipped settings: trimming every 60000 ms, snapping at 10 pixels.
+  WriteConfig(QStringLiteral("[main]\nmemory=60000\nmem=60000\nmagnetism=10\nmagn=10"));
+  Start();
+  // A field and the controls to its right on its row; the number of digits it takes.
+  struct Row {
+    const char16_t* field;
+    std::vector<const char16_t*> beside;
+    qsizetype digits;
+  };
+  const Row rows[] = {{u"优化内存编辑框", {u"标签3", u"标签4"}, 9}, {u"像素编辑框", {u"标签2"}, 3}};
+  // First with no skin when the window opens, then with each shipped skin applied while it is open.
+  for (qsizetype step = 0; step <= skins.size(); ++step) {
+    SCOPED_TRACE(step ? skins[step - 1].toStdString() : "no skin");
+    if (step == 0) {
+      Open().show();
+    } else {
+      window().ApplySkin(skins[step - 1]);
+    }
+    QCoreApplication::processEvents();
+    for (const Row& row : rows) {
+      QLineEdit& number = edit(row.field);
+      SCOPED_TRACE(number.objectName().toStdString());
+      EXPECT_EQ(QFontInfo(number.font()).family(), QStringLiteral("WenQuanYi Micro Hei"));
+      const QString shown = number.text();
+      // The widest number it takes: each digit typed over and over, as many as it accepts.
+      const QFontMetrics metrics = number.fontMetrics();
+      int widest = 0;
+      for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+        number.clear();
+        QTest::keyClicks(&number, QString(12, QChar(digit)));
+        ASSERT_EQ(number.text().size(), row.digits);
+        widest = std::max(widest, metrics.horizontalAdvance(number.text()));
+      }
+      number.setText(shown);
+      // QLineEdit scrolls its text unless the advance, the overhang and the cursor fit.
+      const int overhang =
+          std::max(0, -metrics.minLeftBearing()) + std::max(0, -metrics.minRightBearing());
+      EXPECT_GE(TextAreaWidth(number), widest + overhang + 1);
+      // Nothing on its row is covered by it.
+      int right = number.geometry().right();
+      for (const char16_t* name : row.beside) {
+        const QWidget& next = field(name);
+        EXPECT_GT(next.x(), right) << QString::fromUtf16(name).toStdString();
+        right = next.geometry().right();
+      }
+      EXPECT_LT(right, number.parentWidget()->width());
+    }
+    // The spinner stays in the gap right of the snapping distance.
+    for (const QToolButton* arrow : field(u"分组框1").findChildren<QToolButton*>()) {
+      EXPECT_GT(arrow->x(), edit(u"像素编辑框").geometry().right());
+    }
+  }
+  QApplication::setFont(before);
+}
+
 TEST_F(SettingsWindowTest, TheStoredSkinIsSelectedByItsFile) {
   WriteSkin(QStringLiteral("blue.she"), "");
   WriteConfig(QStringLiteral("[main]\nDefaultSkin=/skin/blue.she\nSkin=0"));

@@ -18,6 +18,7 @@
 #include "online/vendor_server.h"
 #include "support/controls.h"
 #include "support/print_qt.h"
+#include "support/scoped_env.h"
 
 namespace quenvox::test {
 namespace {
@@ -119,7 +120,7 @@ class AdRotatorTest : public ::testing::Test {
     SetProgramDirectory(dir_.path());
     BuildAppPaths();
     Config().WriteText(keys::kServer, server_->url(QString()));
-    WriteFile(AdListPath(), kLocal);
+    WriteFile(Paths().adListPath, kLocal);
   }
   void TearDown() override {
     SetProgramDirectory(QString());
@@ -132,7 +133,7 @@ class AdRotatorTest : public ::testing::Test {
     f.write(bytes);
   }
   static QByteArray ReadAdList() {
-    QFile f(AdListPath());
+    QFile f(Paths().adListPath);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
   }
   static int AdListRequests() {
@@ -158,7 +159,7 @@ class AdRotatorTest : public ::testing::Test {
 };
 
 TEST_F(AdRotatorTest, RotationPicksAnyEntryWithItsAddress) {
-  WriteFile(AdListPath(), Gbk(u"[AD]\r\n新闻=http://a/1\r\n帮助=http://a/2\r\n"));
+  WriteFile(Paths().adListPath, Gbk(u"[AD]\r\n新闻=http://a/1\r\n帮助=http://a/2\r\n"));
   AdRotator rotator;
   QSignalSpy shown(&rotator, &AdRotator::adChanged);
   QSet<QString> seen;
@@ -167,18 +168,49 @@ TEST_F(AdRotatorTest, RotationPicksAnyEntryWithItsAddress) {
   EXPECT_EQ(seen, (QSet<QString>{"新闻|http://a/1", "帮助|http://a/2"}));
 }
 
+// Installed, the list is the user's copy of the shipped one, beside the user's station lists: the
+// rotation shows its entries and a download replaces it; the shipped file is never touched.
+TEST_F(AdRotatorTest, InstalledTheUsersCopyIsShownAndReplaced) {
+  const QString shipped = dir_.filePath(QStringLiteral("usr/share/quenvox"));
+  QDir().mkpath(shipped + QStringLiteral("/data"));
+  QDir().mkpath(dir_.filePath(QStringLiteral("usr/bin")));
+  WriteFile(shipped + QStringLiteral("/config.ini"),
+            "[Main]\r\nServer=" + server_->url(QString()).toUtf8() + "\r\n");
+  WriteFile(shipped + QStringLiteral("/data/ad.ini"), kLocal);
+  const ScopedEnv config("XDG_CONFIG_HOME",
+                         QFile::encodeName(dir_.filePath(QStringLiteral("home"))));
+  const ScopedEnv data("XDG_DATA_HOME", QFile::encodeName(dir_.filePath(QStringLiteral("home"))));
+  SetProgramDirectory(dir_.filePath(QStringLiteral("usr/bin")));
+  BuildAppPaths();
+
+  AdRotator rotator;
+  QSignalSpy shown(&rotator, &AdRotator::adChanged);
+  rotator.RotateAd();
+  Download(rotator);
+  rotator.RotateAd();
+  ASSERT_EQ(shown.count(), 2);
+  EXPECT_EQ(shown[0], (QList<QVariant>{QStringLiteral("旧广告"), QStringLiteral("http://old/")}));
+  EXPECT_EQ(shown[1], (QList<QVariant>{QStringLiteral("新广告"), QStringLiteral("/ombrel/1.htm")}));
+  QFile copy(dir_.filePath(QStringLiteral("home/quenvox/data/ad.ini")));
+  ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+  EXPECT_EQ(copy.readAll(), kServed);
+  QFile original(shipped + QStringLiteral("/data/ad.ini"));
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  EXPECT_EQ(original.readAll(), kLocal);
+}
+
 TEST_F(AdRotatorTest, NoEntriesShowEmptyTexts) {
   const struct {
     const char* name;
     std::function<void()> make;
   } cases[] = {
-      {"missing", [] { QFile::remove(AdListPath()); }},
-      {"empty", [] { WriteFile(AdListPath(), {}); }},
-      {"no entry", [] { WriteFile(AdListPath(), "[AD]\r\n"); }},
+      {"missing", [] { QFile::remove(Paths().adListPath); }},
+      {"empty", [] { WriteFile(Paths().adListPath, {}); }},
+      {"no entry", [] { WriteFile(Paths().adListPath, "[AD]\r\n"); }},
       {"unreadable (a folder)",
        [] {
-         QFile::remove(AdListPath());
-         QDir().mkpath(AdListPath());
+         QFile::remove(Paths().adListPath);
+         QDir().mkpath(Paths().adListPath);
        }},
   };
   for (const auto& c : cases) {
@@ -198,7 +230,7 @@ TEST_F(AdRotatorTest, FiveMegabyteListsRotate) {
   for (int i = 0; many.size() < 5 * 1024 * 1024; ++i) {
     many += ad + QByteArray::number(i) + "=http://a/" + QByteArray::number(i) + "\r\n";
   }
-  WriteFile(AdListPath(), many);
+  WriteFile(Paths().adListPath, many);
   AdRotator rotator;
   QSignalSpy shown(&rotator, &AdRotator::adChanged);
   rotator.RotateAd();
@@ -208,8 +240,8 @@ TEST_F(AdRotatorTest, FiveMegabyteListsRotate) {
   EXPECT_EQ(shown[0][1].toString(), QStringLiteral("http://a/") + title.mid(2));
 
   // One line of 5 MB: its title is everything before the first "=".
-  WriteFile(AdListPath(), QByteArray(5 * 1024 * 1024, 'x') + "=http://a/");
-  EXPECT_EQ(AdList::Read(AdListPath()).at(0).title.size(), 5 * 1024 * 1024);
+  WriteFile(Paths().adListPath, QByteArray(5 * 1024 * 1024, 'x') + "=http://a/");
+  EXPECT_EQ(AdList::Read(Paths().adListPath).at(0).title.size(), 5 * 1024 * 1024);
 }
 
 TEST_F(AdRotatorTest, OnlyAUsableAnswerReplacesTheExistingFile) {
@@ -254,8 +286,8 @@ TEST_F(AdRotatorTest, OnlyAUsableAnswerReplacesTheExistingFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QFile::remove(AdListPath());
-    if (c.localFile) WriteFile(AdListPath(), kLocal);
+    QFile::remove(Paths().adListPath);
+    if (c.localFile) WriteFile(Paths().adListPath, kLocal);
     WriteFile(root_->filePath(QStringLiteral("ombrel/AD.ini")), c.served);
     ASSERT_TRUE(server_->control(QStringLiteral("/ombrel/AD.ini"), c.action));
     AdRotator rotator;

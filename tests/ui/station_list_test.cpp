@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -130,8 +131,10 @@ TEST_F(StationListTest, OnlyTheUsersChoiceOfAStationPlays) {
   WriteConfig(QStringLiteral("[main]\nplayer=1"));
   Start();
   window().show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+  // The station list window holds the keyboard, as after a click in it.
   lists().activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&lists()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &lists(); }));
   QTabBar& tabBar = *tabs().tabBar();
   ClickRow(list(u"列表框电台"), 1);
   for (int page : {1, 0, 1}) {

@@ -96,8 +96,11 @@ class MainWindowEndToEnd(unittest.TestCase):
             try:
                 lists = wait_until(lambda: desktop.windows_named("播放列表...", visible_only=True))
                 self.assertTrue(lists, "the station list window is shown")
+                # The other top-level window; native child windows carry titles nobody sees.
+                root = desktop.x.screen().root.id
                 main = wait_until(lambda: [w for w in self.program_windows(desktop)
-                                           if w.id != lists[0].id])
+                                           if w.id != lists[0].id
+                                           and w.query_tree().parent.id == root])
                 self.assertEqual(len(main), 1, "the main window is shown")
                 self.assertEqual(desktop.title(main[0]).strip(), "")
             finally:

@@ -134,15 +134,14 @@ void Program::ConnectStations() {
   StationListWindow* l = stationList_;
   TrackNavigator* n = navigator_.get();
   ListUpdater* updater = listUpdater_.get();
-  QObject::connect(l, &StationListWindow::stationActivated, n,
-                   &TrackNavigator::PlaySelectedStation);
+  QObject::connect(l, &StationListWindow::stationActivated, n, &TrackNavigator::OnStationActivated);
   QObject::connect(l, &StationListWindow::stationSelected, n, &TrackNavigator::OnStationSelected);
   QObject::connect(l, &StationListWindow::updateRequested, updater,
                    &ListUpdater::UpdateStationLists);
   QObject::connect(updater, &ListUpdater::listsUpdated, presenter_.get(),
                    &MessagePresenter::ShowUpdateReport);
   QObject::connect(updater, &ListUpdater::listsReset, presenter_.get(),
-                   &MessagePresenter::ShowResetOutcome);
+                   &MessagePresenter::ShowUpdateReport);
   QObject::connect(l, &StationListWindow::resetRequested, presenter_.get(),
                    &MessagePresenter::ConfirmListReset);
   QObject::connect(l, &StationListWindow::choosingStarted, l, [this] { engine_->preload(); });

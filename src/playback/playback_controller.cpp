@@ -72,6 +72,7 @@ bool PlaybackController::OpenStationAddress(const QString& address) {
 }
 
 void PlaybackController::StartMedia(const QString& address) {
+  lastAddress_ = address;
   engine_.setURL(address);
   Config().PushHistory(address);
   engine_.controls().play();
@@ -129,6 +130,8 @@ void PlaybackController::TogglePlayPause() {
     case kPlayPaused:
     case kPlayStopped:
       status_.ShowPlaySymbol(false);
+      // A station stopped by activating it again was closed: the engine holds no address.
+      if (engine_.URL().isEmpty() && !lastAddress_.isEmpty()) engine_.setURL(lastAddress_);
       engine_.controls().play();
       break;
     default:

@@ -40,6 +40,8 @@ class PlaybackController : public QObject {
   void SetBalancePosition(int position);
   // The volume as set, the balance centred: every open starts so.
   void ResetSound();
+  // Pauses what plays (not a live stream) or plays on; after a close, plays the address last
+  // started again.
   void TogglePlayPause();
   void StopPlayback();
   void ToggleMute();
@@ -76,6 +78,7 @@ class PlaybackController : public QObject {
   int volume_ = 0;
   int balancePosition_ = 10;
   bool muted_ = false;
+  QString lastAddress_;  // the address last started
 };
 
 }  // namespace quenvox

@@ -91,6 +91,7 @@ void PlayerStatus::SetStatus(const QString& text) {
 
 void PlayerStatus::SetStatusLine(const QString& line) {
   nowPlayingShown_ = false;
+  refusalShown_ = false;
   statusLine_ = line;
   Trace(u"status", line);
   Q_EMIT statusLineChanged(line);
@@ -117,6 +118,7 @@ void PlayerStatus::ShowPlaySymbol(bool play) {
 
 void PlayerStatus::ShowCannotOpen() {
   SetStatus(PlayStateText(kPlayReady));
+  refusalShown_ = true;
 }
 
 void PlayerStatus::StopRealTimeClock() {
@@ -198,12 +200,11 @@ void PlayerStatus::OnStatusChange() {
       ShowPlaySymbol(true);
       ClearNowPlaying();
       break;
+    case kPlayReady:  // also when a dropped stream's reconnects are used up
     case kPlayNoAudioOutput:
     case kPlayUnavailable:
       SetTimerInterval(realTimeClock_, 0);
       SetTimerInterval(bufferingClock_, 0);
-      [[fallthrough]];
-    case kPlayReady:
       SetProgressRange(kInvalidSliderMaximum);
       SetProgressValue(0);
       ClearNowPlaying();
@@ -211,7 +212,7 @@ void PlayerStatus::OnStatusChange() {
     default:
       break;
   }
-  SetStatus(PlayStateText(state));
+  if (state != kPlayStopped || !refusalShown_) SetStatus(PlayStateText(state));
   Q_EMIT playStateChanged(state);
 }
 

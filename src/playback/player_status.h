@@ -42,7 +42,8 @@ class PlayerStatus : public QObject {
   int mediaDuration() const { return mediaDuration_; }
 
   void ShowPlaySymbol(bool play);
-  // The status line of an address that cannot be opened, for one the engine is never given.
+  // The status line of an address that cannot be opened, for one the engine is never given. It
+  // stays when the stop of what played before arrives after it.
   void ShowCannotOpen();
   void SetProgressValue(int value);
   int progressMaximum() const { return progressMaximum_; }
@@ -96,6 +97,7 @@ class PlayerStatus : public QObject {
   QString streamTitle_;
   bool nowPlayingShown_ = false;      // the status line is the now-playing line
   bool nowPlayingAnnounced_ = false;  // nowPlayingChanged last told of something playing
+  bool refusalShown_ = false;         // the status line is ShowCannotOpen's
   int mediaDuration_ = 0;
   int progressMaximum_ = 100;
   int progressValue_ = 0;

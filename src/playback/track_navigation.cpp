@@ -20,6 +20,11 @@ void LetPendingEventsRun() {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+// main/player 1: a station plays as soon as the user selects it.
+bool SingleClickPlays() {
+  return Config().ReadInt(keys::kPlayer) == 1;
+}
+
 }  // namespace
 
 int NeighbourRow(int row, int count, int step) {
@@ -55,7 +60,12 @@ void TrackNavigator::ShowStarted(ListPage page, const QString& name) {
 }
 
 void TrackNavigator::OnStationSelected(ListPage page) {
-  if (Config().ReadInt(keys::kPlayer) == 1) PlaySelectedStation(page);
+  if (SingleClickPlays()) PlaySelectedStation(page);
+}
+
+void TrackNavigator::OnStationActivated(ListPage page, bool selectedByPress) {
+  if (selectedByPress && SingleClickPlays()) return;
+  PlaySelectedStation(page);
 }
 
 void TrackNavigator::Step(int step) {

@@ -32,6 +32,10 @@ class TrackNavigator : public QObject {
   void PlayTypedAddress(const QString& typed);
   // The user selected a station: it plays when main/player is 1 (single-click play).
   void OnStationSelected(ListPage page);
+  // The user activated the selected station (a double click): PlaySelectedStation. When the
+  // double click's own first press selected it, single-click play has started it already, and
+  // the gesture must not stop it again.
+  void OnStationActivated(ListPage page, bool selectedByPress);
   void NextStation();
   void PreviousStation();
   void RandomStation();

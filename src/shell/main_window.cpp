@@ -216,7 +216,7 @@ void MainWindow::ConnectControls() {
 
 void MainWindow::InitMainWindow(const QString& skinPath) {
   setAcceptDrops(true);
-  setWindowTitle(rules_.productName());
+  ShowTitle(rules_.productName());
   move(rules_.savedPosition());
   SetOuterHeight(kStartHeight);
   ApplySkin(skinPath);
@@ -432,8 +432,12 @@ void MainWindow::ShowFullScreen(bool on) {
   LayoutControls();
 }
 
+void MainWindow::ShowTitle(const QString& title) {
+  setWindowTitle(title.isEmpty() ? QStringLiteral(" ") : title);
+}
+
 void MainWindow::ShowNowPlaying(const QString& name, const QString& title) {
-  setWindowTitle(title.isEmpty() ? rules_.productName() : title + QStringLiteral(" — ") + name);
+  ShowTitle(title.isEmpty() ? rules_.productName() : title + QStringLiteral(" — ") + name);
   if (tray_->shown() && !trayTip_.isEmpty()) {
     tray_->Show(windowIcon(),
                 title.isEmpty() ? trayTip_ : trayTip_ + QStringLiteral("\r\n") + title);

@@ -139,6 +139,9 @@ class MainWindow : public QWidget {
   void DockStationList(int top);
   void SaveWindowPosition();
   void OpenInfoPage(const QString& path);
+  // The title bar's text. Qt puts the application's name in a title bar whose title is empty, so
+  // an empty title is shown as one space: the bar stays blank.
+  void ShowTitle(const QString& title);
   void StepVolume(int steps);
 
   QWidget* videoArea_ = nullptr;

@@ -57,15 +57,6 @@ void MessagePresenter::ShowUpdateReport(const UpdateReport& report) {
   ShowNote(report.text, report.title, icon);
 }
 
-void MessagePresenter::ShowResetOutcome(bool written) {
-  if (written) {
-    ShowNote(QStringLiteral("重置成功！列表已恢复至默认状态！"), QStringLiteral("成功"),
-             PromptIcon::Information);
-  } else {
-    ShowNote(QStringLiteral("重置列表失败！"), QStringLiteral("错误"), PromptIcon::Error);
-  }
-}
-
 void MessagePresenter::ShowUpdateCheck(UpdateCheckResult result) {
   switch (result) {
     case UpdateCheckResult::Failed:

@@ -29,9 +29,8 @@ class MessagePresenter : public QObject {
   // and hands on what was entered (addressEntered); a cancelled dialog hands on nothing.
   void AskMediaAddress();
 
+  // What a list update or reset did.
   void ShowUpdateReport(const UpdateReport& report);
-  // `written`: both built-in lists were written.
-  void ShowResetOutcome(bool written);
   // A new version asks whether to upgrade now; Yes opens the upgrade page in the web browser.
   void ShowUpdateCheck(UpdateCheckResult result);
   // A local file to open does not exist.

@@ -15,6 +15,7 @@
 #include "online/ad_rotator.h"
 #include "shell/link_label.h"
 #include "stations/station_selection.h"
+#include "widgets/choice_list.h"
 #include "widgets/config_color.h"
 #include "widgets/controls.h"
 
@@ -29,8 +30,8 @@ constexpr int kAdLinkHeight = 20;
 // title of megabytes (a broken or hostile list) would take seconds to lay out at every rotation.
 constexpr qsizetype kMaxAdCaption = 256;
 
-QListWidget* MakeList(QWidget* parent, const char16_t* name, const QRect& geometry) {
-  auto* list = MakeControl<QListWidget>(parent, name, geometry);
+ChoiceList* MakeList(QWidget* parent, const char16_t* name, const QRect& geometry) {
+  auto* list = MakeControl<ChoiceList>(parent, name, geometry);
   list->setContextMenuPolicy(Qt::CustomContextMenu);
   return list;
 }
@@ -112,12 +113,15 @@ StationListWindow::StationListWindow(StationSelection& selection, QWidget* owner
   for (ListPage page : kListPages) {
     connect(categoryList(page), &QListWidget::currentRowChanged, this,
             [this, page](int row) { selection_.SelectCategory(page, row); });
-    connect(stationList(page), &QListWidget::currentRowChanged, this, [this, page](int row) {
-      selection_.SelectStation(page, row);
-      Q_EMIT stationSelected(page);
-    });
-    connect(stationList(page), &QListWidget::itemDoubleClicked, this,
-            [this, page] { Q_EMIT stationActivated(page); });
+    // The focus, too, moves the current row (a list focused without one makes its first row
+    // current): the selection follows every move, but only the user's own choices go out.
+    connect(stationList(page), &QListWidget::currentRowChanged, this,
+            [this, page](int row) { selection_.SelectStation(page, row); });
+    connect(stationList(page), &ChoiceList::rowChosen, this,
+            [this, page] { Q_EMIT stationSelected(page); });
+    connect(
+        stationList(page), &ChoiceList::rowDoubleClicked, this,
+        [this, page](int, bool chosenByPress) { Q_EMIT stationActivated(page, chosenByPress); });
     for (QListWidget* list : {categoryList(page), stationList(page)}) {
       connect(list, &QWidget::customContextMenuRequested, this,
               [this, list](const QPoint& p) { ShowListMenu(list->viewport()->mapToGlobal(p)); });
@@ -161,11 +165,11 @@ void StationListWindow::MirrorSelection() {
   ShowPage(selection_.currentPage());
 }
 
-QListWidget* StationListWindow::categoryList(ListPage page) const {
+ChoiceList* StationListWindow::categoryList(ListPage page) const {
   return categoryLists_[static_cast<size_t>(page)];
 }
 
-QListWidget* StationListWindow::stationList(ListPage page) const {
+ChoiceList* StationListWindow::stationList(ListPage page) const {
   return stationLists_[static_cast<size_t>(page)];
 }
 

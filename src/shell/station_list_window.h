@@ -13,6 +13,7 @@ class QTabWidget;
 
 namespace quenvox {
 
+class ChoiceList;
 class LinkLabel;
 class StationSelection;
 enum class ListPage;
@@ -36,8 +37,9 @@ class StationListWindow : public QWidget {
   void ShowAd(const QString& title, const QString& address);
 
  Q_SIGNALS:
-  // A station double-clicked.
-  void stationActivated(ListPage page);
+  // A station double-clicked. `selectedByPress`: the double click's first press selected it (and
+  // stationSelected went out for it).
+  void stationActivated(ListPage page, bool selectedByPress);
   // The user moved the station selection (a click, the keyboard).
   void stationSelected(ListPage page);
   void updateRequested();
@@ -61,13 +63,13 @@ class StationListWindow : public QWidget {
   void ShowStations(ListPage page);
   void ShowPage(ListPage page);
   void ApplySorting(bool on);
-  QListWidget* categoryList(ListPage page) const;
-  QListWidget* stationList(ListPage page) const;
+  ChoiceList* categoryList(ListPage page) const;
+  ChoiceList* stationList(ListPage page) const;
 
   StationSelection& selection_;
   QTabWidget* pageTabs_ = nullptr;
-  std::array<QListWidget*, 2> categoryLists_{};  // radio, television
-  std::array<QListWidget*, 2> stationLists_{};
+  std::array<ChoiceList*, 2> categoryLists_{};  // radio, television
+  std::array<ChoiceList*, 2> stationLists_{};
   QLabel* nowPlayingLabel_ = nullptr;  // hidden; mirrors the name of what plays
   LinkLabel* adLink_ = nullptr;
   QMenu* listMenu_ = nullptr;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "core/file_write.h"
 #include "online/vendor_server.h"
 #include "platform/atomic_file.h"
 #include "platform/http.h"
@@ -26,9 +27,12 @@ const char16_t* ServerPath(ListPage page) {
   return page == ListPage::Radio ? u"/ombrel/radio.ini" : u"/ombrel/tv.ini";
 }
 
+QString ListName(ListPage page) {
+  return page == ListPage::Radio ? QStringLiteral("电台列表：") : QStringLiteral("电视列表：");
+}
+
 QString OutcomeLine(ListPage page, ListOutcome outcome) {
-  const QString list =
-      page == ListPage::Radio ? QStringLiteral("电台列表：") : QStringLiteral("电视列表：");
+  const QString list = ListName(page);
   switch (outcome) {
     case ListOutcome::Replaced:
       return list + QStringLiteral("已更新");
@@ -55,6 +59,16 @@ UpdateReport ReportUpdate(ListOutcome radio, ListOutcome tv) {
   return {
       OutcomeLine(ListPage::Radio, radio) + QStringLiteral("\r\n") + OutcomeLine(ListPage::Tv, tv),
       QStringLiteral("更新结果"), false, false};
+}
+
+UpdateReport ReportReset(std::optional<ListPage> unwritten) {
+  if (!unwritten) {
+    return {QStringLiteral("重置成功！列表已恢复至默认状态！"), QStringLiteral("成功"), false,
+            true};
+  }
+  return {QStringLiteral("重置列表失败！\r\n") + ListName(*unwritten) +
+              QStringLiteral("无法写入列表文件"),
+          QStringLiteral("错误"), true, false};
 }
 
 ListUpdater::ListUpdater(StationSelection& selection, QObject* parent)
@@ -107,13 +121,14 @@ void ListUpdater::FinishUpdate() {
 void ListUpdater::ResetStationLists() {
   if (running_) return;
   running_ = true;
-  bool written = true;
-  for (ListPage page : {ListPage::Tv, ListPage::Radio}) {
-    const QString path = ListPath(page);
-    written = QDir().mkpath(QFileInfo(path).absolutePath()) &&
-              WriteListFile(path, BuiltInList(page)) && written;
+  std::vector<FileContents> files;
+  for (ListPage page : kListPages) {
+    QDir().mkpath(QFileInfo(ListPath(page)).absolutePath());
+    files.push_back({ListPath(page), BuiltInList(page)});
   }
-  Q_EMIT listsReset(written);
+  const GroupWriteResult result = WriteFilesTogether(files);
+  Q_EMIT listsReset(ReportReset(
+      result.failedFile < 0 ? std::nullopt : std::optional(kListPages[result.failedFile])));
   selection_.Refill();
   running_ = false;
 }

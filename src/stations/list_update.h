@@ -27,6 +27,9 @@ struct UpdateReport {
   bool success = false;  // an information icon; else a warning
 };
 UpdateReport ReportUpdate(ListOutcome radio, ListOutcome tv);
+// What a reset reports: "重置成功！列表已恢复至默认状态！" when both lists were written; else
+// "重置列表失败！" and the list that could not be written (`unwritten`), as an error.
+UpdateReport ReportReset(std::optional<ListPage> unwritten);
 
 // The station list window's menu: fresh lists from the vendor web server, or the built-in ones
 // (the views confirm first). Both lists download at once while the windows keep answering; a list
@@ -40,17 +43,16 @@ class ListUpdater : public QObject {
 
   // Starts the downloads and returns; does nothing while an update or a reset runs.
   void UpdateStationLists();
-  // Writes both built-in lists, creating a list file that is missing; does nothing while an
-  // update runs. The user has been asked before.
+  // Writes both built-in lists, or neither when one cannot be written, creating a list file
+  // that is missing; does nothing while an update runs. The user has been asked before.
   void ResetStationLists();
   bool running() const { return running_; }
 
  Q_SIGNALS:
   // An update has ended; the lists refill right after.
   void listsUpdated(const UpdateReport& report);
-  // A reset has ended: `written` when both built-in lists were written. The lists refill right
-  // after.
-  void listsReset(bool written);
+  // A reset has ended (ReportReset). The lists refill right after.
+  void listsReset(const UpdateReport& report);
 
  private:
   void OnDownloaded(ListPage page, const std::optional<QByteArray>& body);

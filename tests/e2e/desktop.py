@@ -133,12 +133,15 @@ class Desktop:
             yield child
             yield from self._all_windows(child)
 
+    def title(self, window):
+        """The text a window manager shows in the window's title bar."""
+        return window.get_full_text_property(self.x.intern_atom("_NET_WM_NAME")) or window.get_wm_name()
+
     def windows_named(self, name, visible_only=False):
         found = []
         for w in self._all_windows():
             try:
-                wm_name = w.get_full_text_property(self.x.intern_atom("_NET_WM_NAME")) or w.get_wm_name()
-                if wm_name == name and (not visible_only or w.get_attributes().map_state == X.IsViewable):
+                if self.title(w) == name and (not visible_only or w.get_attributes().map_state == X.IsViewable):
                     found.append(w)
             except Xlib.error.XError:
                 pass

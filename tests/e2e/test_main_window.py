@@ -90,6 +90,22 @@ class MainWindowEndToEnd(unittest.TestCase):
             finally:
                 program.stop()
 
+    def test_an_empty_product_name_leaves_the_title_bar_blank(self):
+        with Desktop(tray=False) as desktop:
+            program = Program(desktop, dist_dir(), "[Main]\nSoftName=\n").start()
+            try:
+                lists = wait_until(lambda: desktop.windows_named("播放列表...", visible_only=True))
+                self.assertTrue(lists, "the station list window is shown")
+                # The other top-level window; native child windows carry titles nobody sees.
+                root = desktop.x.screen().root.id
+                main = wait_until(lambda: [w for w in self.program_windows(desktop)
+                                           if w.id != lists[0].id
+                                           and w.query_tree().parent.id == root])
+                self.assertEqual(len(main), 1, "the main window is shown")
+                self.assertEqual(desktop.title(main[0]).strip(), "")
+            finally:
+                program.stop()
+
 
 if __name__ == "__main__":
     unittest.main(argv=[__file__], verbosity=2)

@@ -21,24 +21,18 @@ TEST_F(MainWindowTest, StartsFromTheSettingsFile) {
     QString config;  // empty: no config.ini at all
     int height;
     bool simple, onTop, tray;
-    QString title;
+    QString title;  // one space: a blank title bar
     int volume;
   };
   const Case cases[] = {
-      {"no file", {}, 142, true, false, false, {}, 0},
+      {"no file", {}, 142, true, false, false, " ", 0},
       {"full mode", "[Main]\nSoftName=收音机\nmoshi=2\nvol=35", 280, false, false, false, "收音机",
        35},
-      {"explicit simple", "[main]\nmoshi=0\nontop=1", 142, true, true, false, {}, 0},
-      {"ontop 2 is not on top", "[main]\nontop=2", 142, true, false, false, {}, 0},
-      {"ico within tolerance", "[main]\nico=1.00000005", 142, true, false, true, {}, 0},
-      {"ico 0.5 leaves the tray", "[main]\nico=0.5", 142, true, false, false, {}, 0},
-      {"garbage",
-       QString::fromLatin1("\x01\x02[main\n=\n\xff\xfe"),
-       142,
-       true,
-       false,
-       false,
-       {},
+      {"explicit simple", "[main]\nmoshi=0\nontop=1", 142, true, true, false, " ", 0},
+      {"ontop 2 is not on top", "[main]\nontop=2", 142, true, false, false, " ", 0},
+      {"ico within tolerance", "[main]\nico=1.00000005", 142, true, false, true, " ", 0},
+      {"ico 0.5 leaves the tray", "[main]\nico=0.5", 142, true, false, false, " ", 0},
+      {"garbage", QString::fromLatin1("\x01\x02[main\n=\n\xff\xfe"), 142, true, false, false, " ",
        0},
   };
   for (const Case& c : cases) {

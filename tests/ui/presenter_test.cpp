@@ -64,11 +64,12 @@ TEST_F(PresenterTest, EachOutcomeShowsItsBox) {
        QStringLiteral(
            "更新结果|电台列表：已更新\r\n电视列表：未更新，本地列表文件不存在，请先重置列表"),
        PromptIcon::Warning, PromptButtons::Ok},
-      {[](MessagePresenter& p) { p.ShowResetOutcome(true); },
+      {[](MessagePresenter& p) { p.ShowUpdateReport(ReportReset(std::nullopt)); },
        QStringLiteral("成功|重置成功！列表已恢复至默认状态！"), PromptIcon::Information,
        PromptButtons::Ok},
-      {[](MessagePresenter& p) { p.ShowResetOutcome(false); },
-       QStringLiteral("错误|重置列表失败！"), PromptIcon::Error, PromptButtons::Ok},
+      {[](MessagePresenter& p) { p.ShowUpdateReport(ReportReset(ListPage::Tv)); },
+       QStringLiteral("错误|重置列表失败！\r\n电视列表：无法写入列表文件"), PromptIcon::Error,
+       PromptButtons::Ok},
       {[](MessagePresenter& p) { p.ShowUpdateCheck(UpdateCheckResult::Failed); },
        QStringLiteral("失败|更新错误！连接服务器失败\r\n请检查您的网络连接状态！"),
        PromptIcon::Error, PromptButtons::Ok},
@@ -130,7 +131,7 @@ TEST_F(PresenterTest, ResetRunsOnlyAfterYes) {
   presenter_.ConfirmListReset();
   EXPECT_EQ(Messages(), QStringList{question});
   ASSERT_EQ(reset.size(), 1);
-  EXPECT_TRUE(reset[0].at(0).toBool());
+  EXPECT_TRUE(reset[0].at(0).value<UpdateReport>().success);
   QFile builtIn(QStringLiteral(":/defaults/radio.ini"));
   ASSERT_TRUE(builtIn.open(QIODevice::ReadOnly));
   EXPECT_EQ(ReadBytes(QStringLiteral("data/radio.ini")), builtIn.readAll());

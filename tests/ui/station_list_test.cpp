@@ -1,6 +1,9 @@
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -111,10 +114,68 @@ TEST_F(StationListTest, SingleClickPlaysOnlyWhenSwitchedOn) {
   config().WriteText(keys::kPlayer, u"1");
   ClickRow(list(u"列表框电台项目"), 1);
   EXPECT_EQ(engine().URL(), QStringLiteral("http://r/2"));
-  // A double click on a station not yet selected starts it, then stops it.
+  // A double click on a station not yet selected starts it with its first press and keeps it
+  // playing; a double click of its own on the station playing stops it.
+  engine().calls.clear();
+  DoubleClickRow(list(u"列表框电台项目"), 0);
+  EXPECT_EQ(engine().URL(), QStringLiteral("http://r/1"));
+  EXPECT_EQ(engine().calls.back(), QStringLiteral("play"));
+  EXPECT_EQ(program().selection().lastStarted(ListPage::Radio).row, 0);
   DoubleClickRow(list(u"列表框电台项目"), 0);
   EXPECT_EQ(engine().URL(), QString());
-  EXPECT_EQ(program().selection().lastStarted(ListPage::Radio).row, 0);
+}
+
+// With single-click play, only the user's own choice of a station plays: pages switched, lists
+// refilled and categories chosen select without playing, whatever the focus does.
+TEST_F(StationListTest, OnlyTheUsersChoiceOfAStationPlays) {
+  WriteConfig(QStringLiteral("[main]\nplayer=1"));
+  Start();
+  window().show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+  // The station list window holds the keyboard, as after a click in it.
+  lists().activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &lists(); }));
+  QTabBar& tabBar = *tabs().tabBar();
+  ClickRow(list(u"列表框电台"), 1);
+  for (int page : {1, 0, 1}) {
+    QTest::mouseClick(&tabBar, Qt::LeftButton, {}, tabBar.tabRect(page).center());
+    EXPECT_EQ(tabs().currentIndex(), page);
+    EXPECT_EQ(engine().URL(), QString()) << page;
+  }
+  ClickRow(list(u"列表框电视"), 1);
+  program().selection().Refill();
+  EXPECT_EQ(engine().URL(), QString());
+
+  // The keyboard is the user's too.
+  QListWidget& tv = list(u"列表框电视项目");
+  tabs().setCurrentIndex(1);
+  ClickRow(list(u"列表框电视"), 0);
+  tv.setFocus();
+  QTest::keyClick(&tv, Qt::Key_Down);
+  EXPECT_EQ(engine().URL(), QStringLiteral("http://t/%1").arg(tv.currentRow() + 1));
+}
+
+// A right click on any list opens the list menu and selects nothing.
+TEST_F(StationListTest, RightClickOnlyOpensTheListMenu) {
+  WriteConfig(QStringLiteral("[main]\nplayer=1"));
+  Start();
+  window().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&lists()));
+  auto& menu = Control<QMenu>(lists(), QStringLiteral("列表菜单"));
+  for (const char16_t* name : {u"列表框电台项目", u"列表框电台"}) {
+    QListWidget& l = list(name);
+    const int row = l.currentRow();
+    const QPoint at = l.viewport()->mapTo(&lists(), l.visualItemRect(l.item(1)).center());
+    QTest::mouseClick(lists().windowHandle(), Qt::RightButton, {}, at);
+    EXPECT_TRUE(menu.isVisible()) << QString::fromUtf16(name).toStdString();
+    menu.hide();
+    QTest::mouseDClick(lists().windowHandle(), Qt::RightButton, {}, at);
+    menu.hide();
+    EXPECT_EQ(l.currentRow(), row) << QString::fromUtf16(name).toStdString();
+  }
+  EXPECT_EQ(program().selection().stationRow(ListPage::Radio), -1);
+  EXPECT_EQ(program().selection().categoryRow(ListPage::Radio), 0);
+  EXPECT_EQ(engine().URL(), QString());
 }
 
 TEST_F(StationListTest, TransportButtonsMoveThroughTheStationsShown) {

@@ -1,8 +1,11 @@
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 #include "fixtures/loopback_server.h"
 #include "online/vendor_server.h"
@@ -227,7 +230,10 @@ TEST_F(ListUpdateTest, ResetWritesTheBuiltInListsMissingOnesToo) {
     EXPECT_EQ(Read(QStringLiteral("data/radio.ini")), radio);
     EXPECT_EQ(Read(QStringLiteral("data/tv.ini")), tv);
     ASSERT_EQ(reset.size(), 1);
-    EXPECT_TRUE(reset[0].at(0).toBool());
+    const UpdateReport report = reset[0].at(0).value<UpdateReport>();
+    EXPECT_EQ(report.title + u'|' + report.text,
+              QStringLiteral("成功|重置成功！列表已恢复至默认状态！"));
+    EXPECT_TRUE(report.success);
     EXPECT_FALSE(selection_.categories(ListPage::Radio).isEmpty());
     EXPECT_FALSE(updater_.running());
   }
@@ -238,7 +244,56 @@ TEST_F(ListUpdateTest, ResetWritesTheBuiltInListsMissingOnesToo) {
   reset.clear();
   updater_.ResetStationLists();
   ASSERT_EQ(reset.size(), 1);
-  EXPECT_FALSE(reset[0].at(0).toBool());
+  const UpdateReport report = reset[0].at(0).value<UpdateReport>();
+  EXPECT_EQ(report.title + u'|' + report.text,
+            QStringLiteral("错误|重置列表失败！\r\n电台列表：无法写入列表文件"));
+  EXPECT_TRUE(report.error);
+}
+
+// A list that cannot be written keeps the other one as it was too, and the report names it: a
+// read-only list, or a folder with contents where the television list belongs (the radio list
+// is already in place when that one fails).
+TEST_F(ListUpdateTest, ResetWritesBothListsOrNeither) {
+  const QString radio = path(QStringLiteral("data/radio.ini"));
+  const QString tv = path(QStringLiteral("data/tv.ini"));
+  const auto readOnly = [](const QString& file) {
+    QFile::setPermissions(file, QFileDevice::ReadOwner);
+  };
+  const auto folderInstead = [](const QString& file) {
+    QFile::remove(file);
+    QDir().mkpath(file + QStringLiteral("/inside"));
+  };
+  struct Case {
+    std::function<void()> harm;
+    QString unwritten;
+  };
+  const Case cases[] = {
+      {[&] { readOnly(tv); }, QStringLiteral("电视列表：")},
+      {[&] { readOnly(radio); }, QStringLiteral("电台列表：")},
+      {[&] { folderInstead(tv); }, QStringLiteral("电视列表：")},
+  };
+  QSignalSpy reset(&updater_, &ListUpdater::listsReset);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unwritten.toStdString());
+    c.harm();
+    const QByteArray tvBefore = Read(QStringLiteral("data/tv.ini"));
+    reset.clear();
+    updater_.ResetStationLists();
+    EXPECT_EQ(Read(QStringLiteral("data/radio.ini")), kOldRadio);
+    EXPECT_EQ(Read(QStringLiteral("data/tv.ini")), tvBefore);
+    EXPECT_EQ(
+        QDir(path(QStringLiteral("data"))).entryList(QDir::Files, QDir::Name),
+        QFileInfo(tv).isDir() ? QStringList{"radio.ini"} : (QStringList{"radio.ini", "tv.ini"}));
+    ASSERT_EQ(reset.size(), 1);
+    const UpdateReport report = reset[0].at(0).value<UpdateReport>();
+    EXPECT_EQ(report.title + u'|' + report.text, QStringLiteral("错误|重置列表失败！\r\n") +
+                                                     c.unwritten +
+                                                     QStringLiteral("无法写入列表文件"));
+    EXPECT_TRUE(report.error);
+    for (const QString& file : {radio, tv}) {
+      QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+  }
 }
 
 TEST(ReportUpdateTest, SaysWhatHappenedToEachList) {

@@ -185,6 +185,26 @@ TEST_F(PlayerStatusTest, StreamTitlesFollowAndClear) {
   }
 }
 
+// A dropped stream whose reconnects are used up ends: no clock brings its last title back.
+TEST_F(PlayerStatusTest, AStreamThatGaveUpKeepsItsTitleCleared) {
+  QSignalSpy nowPlaying(&status_, &PlayerStatus::nowPlayingChanged);
+  selection_.setNowPlaying(QStringLiteral("中国之声"));
+  engine_.setURL(QStringLiteral("http://radio/live"));
+  engine_.media.streamTitle = QStringLiteral("新闻联播");
+  engine_.setPlayState(kPlayPlaying);
+  status_.NowPlayingTick();
+  engine_.setPlayState(kPlayReconnecting);
+  engine_.setPlayState(kPlayReady);  // the engine still holds the item's last title
+  ASSERT_EQ(nowPlaying.last(), (QVariantList{QString(), QString()}));
+  for (const QTimer* clock : {&status_.realTimeClock(), &status_.bufferingClock()}) {
+    EXPECT_FALSE(clock->isActive());
+  }
+  nowPlaying.clear();
+  QTest::qWait(700);  // longer than any of the clocks
+  EXPECT_TRUE(nowPlaying.isEmpty());
+  EXPECT_EQ(status_.statusLine(), QStringLiteral(" 链接无效..."));
+}
+
 TEST_F(PlayerStatusTest, NowPlayingLineWaitsForPlaying) {
   engine_.setURL(QStringLiteral("http://radio/live"));
   engine_.setPlayState(kPlayPlaying);

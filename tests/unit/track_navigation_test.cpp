@@ -71,6 +71,11 @@ TEST_F(StationsTest, PlayingAStationAndTheSameStationAgainStops) {
   Play(ListPage::Radio, 2);
   EXPECT_EQ(engine_.calls, (std::vector<QString>{"stop", "close"}));
   EXPECT_EQ(engine_.URL(), QString());
+  // Play starts the station stopped so again.
+  engine_.setPlayState(kPlayStopped);
+  engine_.calls.clear();
+  playback_.TogglePlayPause();
+  EXPECT_EQ(engine_.calls, (std::vector<QString>{"setURL http://r/3", "play"}));
 
   selection_.SwitchListPage(ListPage::Tv);
   Play(ListPage::Tv, 1);
@@ -105,6 +110,34 @@ TEST_F(StationsTest, AStationThatCannotOpenIsNotMarkedAsStarted) {
     }
   }
   EXPECT_EQ(missing.size(), 1);
+
+  // The stop of the station that played arrives after the refusal: the refusal stays; a later
+  // stop shows.
+  engine_.setPlayState(kPlayPlaying);
+  Play(ListPage::Radio, 2);
+  engine_.setPlayState(kPlayStopped);
+  EXPECT_EQ(status_.statusLine(), QStringLiteral(" 链接无效..."));
+  engine_.raiseOpenState(kOpenMediaConnecting);
+  engine_.setPlayState(kPlayPlaying);
+  engine_.setPlayState(kPlayStopped);
+  EXPECT_EQ(status_.statusLine(), QStringLiteral(" 已停止"));
+}
+
+// A double click plays the station; when its first press selected the station, single-click play
+// has started it already, and the double click leaves it playing.
+TEST_F(StationsTest, ADoubleClickThatSelectedTheStationLeavesItPlaying) {
+  for (const bool singleClickPlay : {false, true}) {
+    SCOPED_TRACE(singleClickPlay);
+    config().WriteText(keys::kPlayer, singleClickPlay ? u"1" : u"0");
+    playback_.StopAndClose();
+    selection_.SelectStation(ListPage::Radio, singleClickPlay ? 1 : 0);
+    navigator_.OnStationSelected(ListPage::Radio);
+    navigator_.OnStationActivated(ListPage::Radio, true);
+    EXPECT_EQ(engine_.URL(), singleClickPlay ? QStringLiteral("http://r/2") : "http://r/1");
+    // A double click of its own on the station playing stops it.
+    navigator_.OnStationActivated(ListPage::Radio, false);
+    EXPECT_EQ(engine_.URL(), QString());
+  }
 }
 
 TEST_F(StationsTest, SelectingPlaysOnlyWithSingleClickPlayOn) {

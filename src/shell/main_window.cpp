@@ -54,6 +54,13 @@ MainWindow::MainWindow(WindowRules& rules) : rules_(rules) {
   setFocusPolicy(Qt::StrongFocus);
   setWindowTitle(QStringLiteral("Quenvox"));
   setWindowIcon(Picture(u"quenvox"));
+  // Placed before anything creates the native window (the video area's id does): a position given
+  // then is the frame's, wherever the window manager's frame will take the client area, so the
+  // position saved (the frame's) is the position restored. The title bar stays reachable.
+  QList<QRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
+  const QSize outer(kOuterWidth, rules_.simpleMode() ? kSimpleModeHeight : kFullModeHeight);
+  move(KeepTitleBarOnScreen(QRect(rules_.savedPosition(), outer), screens));
   CreateControls();
   CreateMenu();
   tray_ = new TrayIcon(this);
@@ -214,7 +221,6 @@ void MainWindow::ConnectControls() {
 void MainWindow::InitMainWindow(const QString& skinPath) {
   setAcceptDrops(true);
   setWindowTitle(rules_.productName());
-  move(rules_.savedPosition());
   SetOuterHeight(kStartHeight);
   ApplySkin(skinPath);
   if (rules_.simpleMode()) {
@@ -236,12 +242,30 @@ void MainWindow::InitMainWindow(const QString& skinPath) {
 
 void MainWindow::AttachStationListWindow(QWidget* window) {
   stationList_ = window;
+  // Its frame, once the window manager has made it, changes where it docks.
+  stationList_->installEventFilter(this);
 }
 
 void MainWindow::SetOuterHeight(int height) {
-  const int frameHeight = frameGeometry().height() - this->height();
-  const int frameWidth = frameGeometry().width() - width();
-  resize(kOuterWidth - frameWidth, height - frameHeight);
+  outerHeight_ = height;
+  frameExtra_ = frameGeometry().size() - size();
+  const QSize client(kOuterWidth - frameExtra_.width(), height - frameExtra_.height());
+  if (minimumSize() == maximumSize()) {
+    setFixedSize(client);
+  } else {
+    resize(client);
+  }
+}
+
+void MainWindow::FollowFrames() {
+  if (isFullScreen()) return;
+  if (frameGeometry().size() - size() != frameExtra_) {
+    SetOuterHeight(outerHeight_);  // the resize lays out and docks again
+  } else if (stationList_ &&
+             stationList_->frameGeometry().size() - stationList_->size() != listFrameExtra_) {
+    listFrameExtra_ = stationList_->frameGeometry().size() - stationList_->size();
+    LayoutControls();
+  }
 }
 
 void MainWindow::ApplySkin(const QString& path) {
@@ -494,11 +518,13 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
   DockAndSnap();
+  FollowFrames();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   LayoutControls();
+  FollowFrames();
 }
 
 void MainWindow::changeEvent(QEvent* event) {
@@ -561,7 +587,9 @@ void MainWindow::dropEvent(QDropEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == videoArea_) {
+  if (watched == stationList_) {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize) FollowFrames();
+  } else if (watched == videoArea_) {
     if (event->type() == QEvent::Wheel) {
       const int notches = static_cast<QWheelEvent*>(event)->angleDelta().y() / 120;
       if (notches != 0) StepVolume(notches);

@@ -132,7 +132,11 @@ class MainWindow : public QWidget {
   void CreateMenu();
   void ConnectControls();
   void CloseDownMainWindow();
+  // Sizes the window so that its frame is the design's width and `height` high.
   void SetOuterHeight(int height);
+  // The window manager frames the windows after they are shown (and may change the frames
+  // later): the outer size and the dock are made again for the frames known now.
+  void FollowFrames();
   void LayoutControls();
   // Moves the station list window to the main window's right edge, `top` high.
   void DockStationList(int top);
@@ -167,6 +171,9 @@ class MainWindow : public QWidget {
   QString trayTip_;  // the tray tip as last set, without the stream title
   bool closedDown_ = false;
   bool shownOnce_ = false;
+  int outerHeight_ = 0;   // the frame's height as last asked for
+  QSize frameExtra_;      // what the frame adds to the client area, as last known
+  QSize listFrameExtra_;  // the same for the station list window
 };
 
 }  // namespace quenvox

@@ -27,12 +27,13 @@ class SingleInstanceEndToEnd(unittest.TestCase):
         return main[0], lists[0]
 
     def stacking(self, desktop):
-        """Top-level window ids, bottom to top."""
+        """Top-level window ids (frames under a window manager), bottom to top."""
         return [w.id for w in desktop.x.screen().root.query_tree().children]
 
     def above(self, desktop, windows, other):
         order = self.stacking(desktop)
-        return all(order.index(w.id) > order.index(other.id) for w in windows)
+        under = order.index(desktop.frame_of(other).id)
+        return all(order.index(desktop.frame_of(w).id) > under for w in windows)
 
     def cover_screen(self, desktop):
         """Maps a window over the whole screen, above the player's."""
@@ -41,6 +42,8 @@ class SingleInstanceEndToEnd(unittest.TestCase):
                                           screen.root_depth, background_pixel=screen.black_pixel)
         cover.map()
         desktop.x.sync()
+        if desktop.wm:  # stacked by its frame once the window manager has made one
+            wait_until(lambda: desktop.frame_of(cover).id != cover.id, 10)
         return cover
 
     def assert_second_start_raises(self, desktop, program):

@@ -13,8 +13,11 @@
 #include <QSlider>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <QWindow>
 #include <functional>
+#include <utility>
 
+#include "platform/window_hints.h"
 #include "playback/window_rules.h"
 #include "shell/docking.h"
 #include "shell/main_layout.h"
@@ -45,6 +48,19 @@ const QMouseEvent* MouseEventOf(const QEvent* event, QEvent::Type type) {
   return event->type() == type ? static_cast<const QMouseEvent*>(event) : nullptr;
 }
 
+// A window's frame as the window manager has made it. The widget's own frame geometry learns a
+// new frame only with the window's next move or resize; its native window knows it at once.
+QRect FrameOf(const QWidget& w) {
+  const QWindow* window = w.windowHandle();
+  return window ? w.geometry().marginsAdded(window->frameMargins()) : w.frameGeometry();
+}
+
+// Moves a window's frame (as FrameOf has it) to `topLeft`: move() places the frame the widget
+// knows.
+void MoveFrameTo(QWidget& w, QPoint topLeft) {
+  w.move(topLeft + w.frameGeometry().topLeft() - FrameOf(w).topLeft());
+}
+
 }  // namespace
 
 MainWindow::MainWindow(WindowRules& rules) : rules_(rules) {
@@ -54,13 +70,6 @@ MainWindow::MainWindow(WindowRules& rules) : rules_(rules) {
   setFocusPolicy(Qt::StrongFocus);
   setWindowTitle(QStringLiteral("Quenvox"));
   setWindowIcon(Picture(u"quenvox"));
-  // Placed before anything creates the native window (the video area's id does): a position given
-  // then is the frame's, wherever the window manager's frame will take the client area, so the
-  // position saved (the frame's) is the position restored. The title bar stays reachable.
-  QList<QRect> screens;
-  for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
-  const QSize outer(kOuterWidth, rules_.simpleMode() ? kSimpleModeHeight : kFullModeHeight);
-  move(KeepTitleBarOnScreen(QRect(rules_.savedPosition(), outer), screens));
   CreateControls();
   CreateMenu();
   tray_ = new TrayIcon(this);
@@ -221,6 +230,20 @@ void MainWindow::ConnectControls() {
 void MainWindow::InitMainWindow(const QString& skinPath) {
   setAcceptDrops(true);
   setWindowTitle(rules_.productName());
+  // The saved position is the frame's. Until the window manager has framed the window its frame
+  // is the client area, so the window goes there once more when the frame is known. The title
+  // bar stays reachable.
+  QList<QRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
+  const QSize outer(kOuterWidth, rules_.simpleMode() ? kSimpleModeHeight : kFullModeHeight);
+  startPosition_ = KeepTitleBarOnScreen(QRect(rules_.savedPosition(), outer), screens);
+  MoveFrameTo(*this, *startPosition_);
+  OnWindowFramed(this, [this](WId window) {
+    if (window != internalWinId() && !(stationList_ && window == stationList_->internalWinId())) {
+      return;
+    }
+    FollowFrames();
+  });
   SetOuterHeight(kStartHeight);
   ApplySkin(skinPath);
   if (rules_.simpleMode()) {
@@ -248,7 +271,7 @@ void MainWindow::AttachStationListWindow(QWidget* window) {
 
 void MainWindow::SetOuterHeight(int height) {
   outerHeight_ = height;
-  frameExtra_ = frameGeometry().size() - size();
+  frameExtra_ = FrameOf(*this).size() - size();
   const QSize client(kOuterWidth - frameExtra_.width(), height - frameExtra_.height());
   if (minimumSize() == maximumSize()) {
     setFixedSize(client);
@@ -259,13 +282,15 @@ void MainWindow::SetOuterHeight(int height) {
 
 void MainWindow::FollowFrames() {
   if (isFullScreen()) return;
-  if (frameGeometry().size() - size() != frameExtra_) {
-    SetOuterHeight(outerHeight_);  // the resize lays out and docks again
-  } else if (stationList_ &&
-             stationList_->frameGeometry().size() - stationList_->size() != listFrameExtra_) {
-    listFrameExtra_ = stationList_->frameGeometry().size() - stationList_->size();
-    LayoutControls();
-  }
+  const QSize extra = FrameOf(*this).size() - size();
+  if (startPosition_ && !extra.isNull()) MoveFrameTo(*this, *std::exchange(startPosition_, {}));
+  const QSize listExtra =
+      stationList_ ? FrameOf(*stationList_).size() - stationList_->size() : QSize();
+  if (extra == frameExtra_ && listExtra == listFrameExtra_) return;
+  listFrameExtra_ = listExtra;
+  if (extra != frameExtra_) SetOuterHeight(outerHeight_);
+  LayoutControls();
+  DockAndSnap();
 }
 
 void MainWindow::ApplySkin(const QString& path) {
@@ -341,9 +366,9 @@ void MainWindow::LayoutControls() {
   }
   const MainLayout l = ComputeMainLayout(width(), height());
   if (stationList_) {
-    stationList_->resize(stationList_->width(),
-                         frameGeometry().height() -
-                             (stationList_->frameGeometry().height() - stationList_->height()));
+    stationList_->resize(
+        stationList_->width(),
+        FrameOf(*this).height() - (FrameOf(*stationList_).height() - stationList_->height()));
   }
   videoArea_->setGeometry(l.video);
   divider_->setGeometry(l.divider);
@@ -353,21 +378,21 @@ void MainWindow::LayoutControls() {
   transportGroup_->setGeometry(l.group);
   infoPage_->setGeometry(l.video);
   stationListToggle_->setGeometry(l.toggle);
-  if (stationList_) DockStationList(stationList_->frameGeometry().top());
+  if (stationList_) DockStationList(FrameOf(*stationList_).top());
 }
 
 void MainWindow::DockStationList(int top) {
-  stationList_->move(frameGeometry().right() + 1, top);
+  MoveFrameTo(*stationList_, {FrameOf(*this).right() + 1, top});
 }
 
 void MainWindow::DockAndSnap() {
-  const QRect outer = frameGeometry();
+  const QRect outer = FrameOf(*this);
   if (stationList_) DockStationList(outer.top());
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
   const QPoint target = SnapToScreenEdges(outer, screen->geometry().size(), rules_.snapDistance());
   // The move raises the moved event again: the nested call brings the station list along.
-  if (target != outer.topLeft()) move(target);
+  if (target != outer.topLeft()) MoveFrameTo(*this, target);
 }
 
 void MainWindow::ToggleStationListWindow() {
@@ -387,15 +412,15 @@ void MainWindow::ShowStationListClosed() {
 
 void MainWindow::RearrangeWindows() {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame = frameGeometry();
+    QRect frame = FrameOf(*this);
     frame.moveCenter(screen->geometry().center());
-    move(frame.topLeft());
+    MoveFrameTo(*this, frame.topLeft());
   }
   SaveWindowPosition();
 }
 
 void MainWindow::SaveWindowPosition() {
-  rules_.SavePosition(frameGeometry().topLeft());
+  rules_.SavePosition(FrameOf(*this).topLeft());
 }
 
 void MainWindow::Exit() {
@@ -525,6 +550,23 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   LayoutControls();
   FollowFrames();
+}
+
+bool MainWindow::event(QEvent* event) {
+  // A change of window flags (on top, simple mode) gives the window a new native window: the
+  // station list window names its owner anew once the new one is shown.
+  if (event->type() == QEvent::WinIdChange && stationList_) {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (!stationList_->isVisible()) return;
+          stationList_->hide();
+          stationList_->show();
+          DockAndSnap();
+        },
+        Qt::QueuedConnection);
+  }
+  return QWidget::event(event);
 }
 
 void MainWindow::changeEvent(QEvent* event) {

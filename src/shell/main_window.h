@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class QAction;
 class QGroupBox;
@@ -120,6 +121,7 @@ class MainWindow : public QWidget {
   void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -171,9 +173,10 @@ class MainWindow : public QWidget {
   QString trayTip_;  // the tray tip as last set, without the stream title
   bool closedDown_ = false;
   bool shownOnce_ = false;
-  int outerHeight_ = 0;   // the frame's height as last asked for
-  QSize frameExtra_;      // what the frame adds to the client area, as last known
-  QSize listFrameExtra_;  // the same for the station list window
+  int outerHeight_ = 0;                  // the frame's height as last asked for
+  QSize frameExtra_;                     // what the frame adds to the client area, as last known
+  QSize listFrameExtra_;                 // the same for the station list window
+  std::optional<QPoint> startPosition_;  // the frame's, until the window is first framed
 };
 
 }  // namespace quenvox

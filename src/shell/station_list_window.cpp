@@ -239,8 +239,12 @@ void StationListWindow::closeEvent(QCloseEvent* event) {
 
 void StationListWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  // Before every mapping: the window manager forgets the state of a window once it is hidden.
-  if (QWindow* window = windowHandle()) KeepOffTaskbar(*window);
+  // At every showing: the window manager forgets the state of a window once it is hidden.
+  const auto keepOff = [this] {
+    if (QWindow* window = windowHandle()) KeepOffTaskbar(*window);
+  };
+  keepOff();
+  QMetaObject::invokeMethod(this, keepOff, Qt::QueuedConnection);
 }
 
 void StationListWindow::resizeEvent(QResizeEvent* event) {

@@ -106,10 +106,11 @@ class WindowManagerEndToEnd(unittest.TestCase):
                 (x, y, w, h), _ = self.settled(desktop, main, lists)
                 self.assertEqual((w, h), (OUTER_WIDTH, FULL_HEIGHT))
                 self.assert_docked(desktop, main, lists, "full mode")
-                self.menu_item(desktop, main, "s")  # always on top
-                self.assertIn("_NET_WM_STATE_ABOVE", wait_until(
-                    lambda: desktop.net_wm_state(main) & {"_NET_WM_STATE_ABOVE"}, 10))
+                self.menu_item(desktop, main, "s")  # always on top: new native windows
+                main, lists = program.windows(self)
+                self.assertIn("_NET_WM_STATE_ABOVE", desktop.net_wm_state(main))
                 self.assert_docked(desktop, main, lists, "always on top")
+                self.assertEqual(lists.get_wm_transient_for().id, main.id)
                 self.assertEqual(self.settled(desktop, main, lists)[0], (x, y, w, h))
             finally:
                 program.stop()

@@ -286,11 +286,12 @@ void MainWindow::FollowFrames() {
   if (startPosition_ && !extra.isNull()) MoveFrameTo(*this, *std::exchange(startPosition_, {}));
   const QSize listExtra =
       stationList_ ? FrameOf(*stationList_).size() - stationList_->size() : QSize();
-  if (extra == frameExtra_ && listExtra == listFrameExtra_) return;
-  listFrameExtra_ = listExtra;
-  if (extra != frameExtra_) SetOuterHeight(outerHeight_);
-  LayoutControls();
-  DockAndSnap();
+  if (extra != frameExtra_ || listExtra != listFrameExtra_) {
+    listFrameExtra_ = listExtra;
+    if (extra != frameExtra_) SetOuterHeight(outerHeight_);
+    LayoutControls();
+  }
+  DockAndSnap();  // a new native window is framed where the old one was
 }
 
 void MainWindow::ApplySkin(const QString& path) {

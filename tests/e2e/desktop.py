@@ -312,14 +312,17 @@ class Program:
         return read_config(self.config_path, section, key)
 
     def end_after_move(self, test, window, x, y, end):
-        """Moves the window, ends the program with `end()`, and checks it went with exit code 0
-        and its position saved."""
+        """Moves the window's client area to x, y, ends the program with `end()`, and checks it
+        went with exit code 0 and its position saved: where its frame is (without a window
+        manager the client area)."""
         self.desktop.xdotool("windowmove", window.id, x, y)
+        test.assertTrue(wait_until(lambda: self.desktop.client_geometry(window)[:2] == (x, y), 10))
         time.sleep(0.5)
+        left, top = self.desktop.outer_geometry(window)[:2]
         end()
         test.assertEqual(self.wait(20), 0)
-        test.assertEqual(self.config("main", "left"), str(x))
-        test.assertEqual(self.config("main", "top"), str(y))
+        test.assertEqual(self.config("main", "left"), str(left))
+        test.assertEqual(self.config("main", "top"), str(top))
 
     def wait(self, timeout=20):
         return self.proc.wait(timeout)

@@ -243,6 +243,7 @@ void MainWindow::InitMainWindow(const QString& skinPath) {
       return;
     }
     FollowFrames();
+    DockAndSnap();  // a new native window (a change of flags) is framed where the old one was
   });
   SetOuterHeight(kStartHeight);
   ApplySkin(skinPath);
@@ -281,17 +282,16 @@ void MainWindow::SetOuterHeight(int height) {
 }
 
 void MainWindow::FollowFrames() {
-  if (isFullScreen()) return;
   const QSize extra = FrameOf(*this).size() - size();
   if (startPosition_ && !extra.isNull()) MoveFrameTo(*this, *std::exchange(startPosition_, {}));
+  if (isFullScreen()) return;
   const QSize listExtra =
       stationList_ ? FrameOf(*stationList_).size() - stationList_->size() : QSize();
-  if (extra != frameExtra_ || listExtra != listFrameExtra_) {
-    listFrameExtra_ = listExtra;
-    if (extra != frameExtra_) SetOuterHeight(outerHeight_);
-    LayoutControls();
-  }
-  DockAndSnap();  // a new native window is framed where the old one was
+  if (extra == frameExtra_ && listExtra == listFrameExtra_) return;
+  listFrameExtra_ = listExtra;
+  if (extra != frameExtra_) SetOuterHeight(outerHeight_);
+  LayoutControls();
+  DockAndSnap();
 }
 
 void MainWindow::ApplySkin(const QString& path) {
@@ -550,7 +550,6 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   LayoutControls();
-  FollowFrames();
 }
 
 bool MainWindow::event(QEvent* event) {

@@ -137,7 +137,8 @@ class MainWindow : public QWidget {
   // Sizes the window so that its frame is the design's width and `height` high.
   void SetOuterHeight(int height);
   // The window manager frames the windows after they are shown (and may change the frames
-  // later): the outer size and the dock are made again for the frames known now.
+  // later): the start position, the outer size and the dock are made again once a frame is
+  // known or changes.
   void FollowFrames();
   void LayoutControls();
   // Moves the station list window to the main window's right edge, `top` high.

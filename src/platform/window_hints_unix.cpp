@@ -17,6 +17,13 @@
 namespace quenvox {
 namespace {
 
+// The X server connection, or null when the windows are not on X11 (offscreen).
+xcb_connection_t* X11Connection() {
+  if (QGuiApplication::platformName() != u"xcb") return nullptr;
+  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
   const xcb_intern_atom_cookie_t cookie =
       xcb_intern_atom(connection, 0, static_cast<uint16_t>(strlen(name)), name);
@@ -57,8 +64,8 @@ class FrameWatch : public QObject, public QAbstractNativeEventFilter {
 }  // namespace
 
 void OnWindowFramed(QObject* context, std::function<void(WId)> framed) {
-  if (const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
-    new FrameWatch(context, x11->connection(), std::move(framed));
+  if (xcb_connection_t* connection = X11Connection()) {
+    new FrameWatch(context, connection, std::move(framed));
   }
 }
 
@@ -67,9 +74,8 @@ void OnWindowFramed(QObject* context, std::function<void(WId)> framed) {
 // and shown again at once may be mapped anew before the manager has let go of it (and its state).
 // Without X11 (offscreen) there is no taskbar to keep off.
 void KeepOffTaskbar(QWindow& window) {
-  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11) return;
-  xcb_connection_t* connection = x11->connection();
+  xcb_connection_t* connection = X11Connection();
+  if (!connection) return;
   const auto id = static_cast<xcb_window_t>(window.winId());
   const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
   const xcb_atom_t skips[] = {Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),

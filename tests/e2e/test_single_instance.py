@@ -5,6 +5,8 @@ a player killed outright leaves nothing that blocks the next start."""
 import signal
 import unittest
 
+from Xlib import X
+
 from desktop import Desktop, Program, dist_dir, wait_until
 
 CONFIG = """[Main]
@@ -42,8 +44,10 @@ class SingleInstanceEndToEnd(unittest.TestCase):
                                           screen.root_depth, background_pixel=screen.black_pixel)
         cover.map()
         desktop.x.sync()
-        if desktop.wm:  # stacked by its frame once the window manager has made one
+        if desktop.wm:  # stacked by its frame once the window manager has made one, on top
             wait_until(lambda: desktop.frame_of(cover).id != cover.id, 10)
+            desktop.frame_of(cover).configure(stack_mode=X.Above)
+            desktop.x.sync()
         return cover
 
     def assert_second_start_raises(self, desktop, program):

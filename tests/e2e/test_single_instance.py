@@ -46,8 +46,14 @@ class SingleInstanceEndToEnd(unittest.TestCase):
         desktop.x.sync()
         if desktop.wm:  # stacked by its frame once the window manager has made one, on top
             wait_until(lambda: desktop.frame_of(cover).id != cover.id, 10)
-            desktop.frame_of(cover).configure(stack_mode=X.Above)
-            desktop.x.sync()
+            desktop.xdotool("windowactivate", cover.id)
+            active = desktop.x.intern_atom("_NET_ACTIVE_WINDOW")
+
+            def cover_active():
+                value = desktop.x.screen().root.get_full_property(active, X.AnyPropertyType)
+                return bool(value) and value.value[0] == cover.id
+
+            wait_until(cover_active, 10)
         return cover
 
     def assert_second_start_raises(self, desktop, program):

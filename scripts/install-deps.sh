@@ -5,10 +5,10 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libmpv-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools libmpv-dev libgl-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg fonts-wqy-microhei qt6-translations-l10n
-  xvfb xauth x11-utils xdotool imagemagick trayer python3 python3-xlib dbus-daemon dbus-bin
+  xvfb xauth x11-utils xdotool imagemagick trayer openbox python3 python3-xlib dbus-daemon dbus-bin
   clang-format
   clang-14 libclang-rt-14-dev llvm-14
   appstream desktop-file-utils dpkg-dev lintian

@@ -13,8 +13,11 @@
 #include <QSlider>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <QWindow>
 #include <functional>
+#include <utility>
 
+#include "platform/window_hints.h"
 #include "playback/window_rules.h"
 #include "shell/docking.h"
 #include "shell/main_layout.h"
@@ -43,6 +46,19 @@ constexpr int kSeekStepSeconds = 5;
 // event may be cast to one.
 const QMouseEvent* MouseEventOf(const QEvent* event, QEvent::Type type) {
   return event->type() == type ? static_cast<const QMouseEvent*>(event) : nullptr;
+}
+
+// A window's frame as the window manager has made it. The widget's own frame geometry learns a
+// new frame only with the window's next move or resize; its native window knows it at once.
+QRect FrameOf(const QWidget& w) {
+  const QWindow* window = w.windowHandle();
+  return window ? w.geometry().marginsAdded(window->frameMargins()) : w.frameGeometry();
+}
+
+// Moves a window's frame (as FrameOf has it) to `topLeft`: move() places the frame the widget
+// knows.
+void MoveFrameTo(QWidget& w, QPoint topLeft) {
+  w.move(topLeft + w.frameGeometry().topLeft() - FrameOf(w).topLeft());
 }
 
 }  // namespace
@@ -217,7 +233,21 @@ void MainWindow::ConnectControls() {
 void MainWindow::InitMainWindow(const QString& skinPath) {
   setAcceptDrops(true);
   ShowTitle(rules_.productName());
-  move(rules_.savedPosition());
+  // The saved position is the frame's. Until the window manager has framed the window its frame
+  // is the client area, so the window goes there once more when the frame is known. The title
+  // bar stays reachable.
+  QList<QRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
+  const QSize outer(kOuterWidth, rules_.simpleMode() ? kSimpleModeHeight : kFullModeHeight);
+  startPosition_ = KeepTitleBarOnScreen(QRect(rules_.savedPosition(), outer), screens);
+  MoveFrameTo(*this, *startPosition_);
+  OnWindowFramed(this, [this](WId window) {
+    if (window != internalWinId() && !(stationList_ && window == stationList_->internalWinId())) {
+      return;
+    }
+    FollowFrames();
+    DockAndSnap();  // a new native window (a change of flags) is framed where the old one was
+  });
   SetOuterHeight(kStartHeight);
   ApplySkin(skinPath);
   if (rules_.simpleMode()) {
@@ -239,12 +269,32 @@ void MainWindow::InitMainWindow(const QString& skinPath) {
 
 void MainWindow::AttachStationListWindow(QWidget* window) {
   stationList_ = window;
+  // Its frame, once the window manager has made it, changes where it docks.
+  stationList_->installEventFilter(this);
 }
 
 void MainWindow::SetOuterHeight(int height) {
-  const int frameHeight = frameGeometry().height() - this->height();
-  const int frameWidth = frameGeometry().width() - width();
-  resize(kOuterWidth - frameWidth, height - frameHeight);
+  outerHeight_ = height;
+  frameExtra_ = FrameOf(*this).size() - size();
+  const QSize client(kOuterWidth - frameExtra_.width(), height - frameExtra_.height());
+  if (minimumSize() == maximumSize()) {
+    setFixedSize(client);
+  } else {
+    resize(client);
+  }
+}
+
+void MainWindow::FollowFrames() {
+  const QSize extra = FrameOf(*this).size() - size();
+  if (startPosition_ && !extra.isNull()) MoveFrameTo(*this, *std::exchange(startPosition_, {}));
+  if (isFullScreen()) return;
+  const QSize listExtra =
+      stationList_ ? FrameOf(*stationList_).size() - stationList_->size() : QSize();
+  if (extra == frameExtra_ && listExtra == listFrameExtra_) return;
+  listFrameExtra_ = listExtra;
+  if (extra != frameExtra_) SetOuterHeight(outerHeight_);
+  LayoutControls();
+  DockAndSnap();
 }
 
 void MainWindow::ApplySkin(const QString& path) {
@@ -320,9 +370,9 @@ void MainWindow::LayoutControls() {
   }
   const MainLayout l = ComputeMainLayout(width(), height());
   if (stationList_) {
-    stationList_->resize(stationList_->width(),
-                         frameGeometry().height() -
-                             (stationList_->frameGeometry().height() - stationList_->height()));
+    stationList_->resize(
+        stationList_->width(),
+        FrameOf(*this).height() - (FrameOf(*stationList_).height() - stationList_->height()));
   }
   videoArea_->setGeometry(l.video);
   divider_->setGeometry(l.divider);
@@ -332,21 +382,21 @@ void MainWindow::LayoutControls() {
   transportGroup_->setGeometry(l.group);
   infoPage_->setGeometry(l.video);
   stationListToggle_->setGeometry(l.toggle);
-  if (stationList_) DockStationList(stationList_->frameGeometry().top());
+  if (stationList_) DockStationList(FrameOf(*stationList_).top());
 }
 
 void MainWindow::DockStationList(int top) {
-  stationList_->move(frameGeometry().right() + 1, top);
+  MoveFrameTo(*stationList_, {FrameOf(*this).right() + 1, top});
 }
 
 void MainWindow::DockAndSnap() {
-  const QRect outer = frameGeometry();
+  const QRect outer = FrameOf(*this);
   if (stationList_) DockStationList(outer.top());
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
   const QPoint target = SnapToScreenEdges(outer, screen->geometry().size(), rules_.snapDistance());
   // The move raises the moved event again: the nested call brings the station list along.
-  if (target != outer.topLeft()) move(target);
+  if (target != outer.topLeft()) MoveFrameTo(*this, target);
 }
 
 void MainWindow::ToggleStationListWindow() {
@@ -366,15 +416,15 @@ void MainWindow::ShowStationListClosed() {
 
 void MainWindow::RearrangeWindows() {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame = frameGeometry();
+    QRect frame = FrameOf(*this);
     frame.moveCenter(screen->geometry().center());
-    move(frame.topLeft());
+    MoveFrameTo(*this, frame.topLeft());
   }
   SaveWindowPosition();
 }
 
 void MainWindow::SaveWindowPosition() {
-  rules_.SavePosition(frameGeometry().topLeft());
+  rules_.SavePosition(FrameOf(*this).topLeft());
 }
 
 void MainWindow::Exit() {
@@ -501,11 +551,29 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
   DockAndSnap();
+  FollowFrames();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   LayoutControls();
+}
+
+bool MainWindow::event(QEvent* event) {
+  // A change of window flags (on top, simple mode) gives the window a new native window: the
+  // station list window names its owner anew once the new one is shown.
+  if (event->type() == QEvent::WinIdChange && stationList_) {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (!stationList_->isVisible()) return;
+          stationList_->hide();
+          stationList_->show();
+          DockAndSnap();
+        },
+        Qt::QueuedConnection);
+  }
+  return QWidget::event(event);
 }
 
 void MainWindow::changeEvent(QEvent* event) {
@@ -568,7 +636,9 @@ void MainWindow::dropEvent(QDropEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == videoArea_) {
+  if (watched == stationList_) {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize) FollowFrames();
+  } else if (watched == videoArea_) {
     if (event->type() == QEvent::Wheel) {
       const int notches = static_cast<QWheelEvent*>(event)->angleDelta().y() / 120;
       if (notches != 0) StepVolume(notches);

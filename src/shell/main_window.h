@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class QAction;
 class QGroupBox;
@@ -121,6 +122,7 @@ class MainWindow : public QWidget {
   void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -133,7 +135,12 @@ class MainWindow : public QWidget {
   void CreateMenu();
   void ConnectControls();
   void CloseDownMainWindow();
+  // Sizes the window so that its frame is the design's width and `height` high.
   void SetOuterHeight(int height);
+  // The window manager frames the windows after they are shown (and may change the frames
+  // later): the start position, the outer size and the dock are made again once a frame is
+  // known or changes.
+  void FollowFrames();
   void LayoutControls();
   // Moves the station list window to the main window's right edge, `top` high.
   void DockStationList(int top);
@@ -171,6 +178,10 @@ class MainWindow : public QWidget {
   QString trayTip_;  // the tray tip as last set, without the stream title
   bool closedDown_ = false;
   bool shownOnce_ = false;
+  int outerHeight_ = 0;                  // the frame's height as last asked for
+  QSize frameExtra_;                     // what the frame adds to the client area, as last known
+  QSize listFrameExtra_;                 // the same for the station list window
+  std::optional<QPoint> startPosition_;  // the frame's, until the window is first framed
 };
 
 }  // namespace quenvox

@@ -8,11 +8,13 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QWindow>
 
 #include "core/app_paths.h"
 #include "core/text.h"
 #include "core/trace.h"
 #include "online/ad_rotator.h"
+#include "platform/window_hints.h"
 #include "shell/link_label.h"
 #include "stations/station_selection.h"
 #include "widgets/choice_list.h"
@@ -71,7 +73,7 @@ StationListLayout ComputeStationListLayout(int w, int h, int adCaptionBytes, int
 }
 
 StationListWindow::StationListWindow(StationSelection& selection, QWidget* owner)
-    : QWidget(owner, Qt::Window), selection_(selection) {
+    : QWidget(owner, Qt::Tool), selection_(selection) {
   setObjectName(QStringLiteral("PlaylistWindow"));
   setWindowTitle(QStringLiteral("播放列表..."));
   setGeometry(50, 50, kDesignWidth, kDesignHeight);
@@ -237,6 +239,16 @@ void StationListWindow::closeEvent(QCloseEvent* event) {
   hide();
   Q_EMIT closedByUser();
   event->ignore();
+}
+
+void StationListWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // At every showing: the window manager forgets the state of a window once it is hidden.
+  const auto keepOff = [this] {
+    if (QWindow* window = windowHandle()) KeepOffTaskbar(*window);
+  };
+  keepOff();
+  QMetaObject::invokeMethod(this, keepOff, Qt::QueuedConnection);
 }
 
 void StationListWindow::resizeEvent(QResizeEvent* event) {

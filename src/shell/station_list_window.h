@@ -20,6 +20,8 @@ enum class ListPage;
 
 // The station list window, docked at the main window's right edge: a category list and the
 // stations of the selected category for radio and for television. Its close box only hides it.
+// It belongs to its owner, the main window: a tool window of it, with no taskbar entry of its
+// own, minimised, restored and kept on top with it.
 //
 // A view of the station selection: the user's choices go to the selection (and out through
 // signals), the selection's changes are mirrored without running the user's handlers again.
@@ -52,6 +54,7 @@ class StationListWindow : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 

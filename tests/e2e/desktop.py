@@ -1,5 +1,6 @@
-"""A throwaway X desktop for end-to-end tests: Xvfb, the trayer tray host, and the program run
-from a copy of its runnable tree. Every process started here is ended here, by its PID."""
+"""A throwaway X desktop for end-to-end tests: Xvfb, the openbox window manager when asked for,
+the trayer tray host, and the program run from a copy of its runnable tree. Every process started
+here is ended here, by its PID."""
 
 import json
 import os
@@ -34,13 +35,23 @@ class Desktop:
     folder (the player's single-instance lock), XDG settings folders and session bus address are
     its own, so that tests running at once or programs left over never meet. The display number is
     chosen by Xvfb itself (-displayfd), which takes it under its lock file: two desktops started at
-    the same moment get different ones."""
+    the same moment get different ones.
 
-    def __init__(self, tray=True, user=None):
+    Without a window manager a window's frame is its client area; under one, the frame adds a
+    title bar and borders, and the manager decides where windows go and which ones it owns. The
+    tests of windows run both ways: bare, and under openbox (`wm="openbox"`, or
+    QUENVOX_E2E_WM=openbox in the environment for every desktop of a run) with
+    tests/fixtures/openbox-rc.xml."""
+
+    def __init__(self, tray=True, user=None, wm=None):
         """`user`: when run as root, the programs started through `run_as` run as this user,
-        who owns the session's folders."""
+        who owns the session's folders. `wm`: "openbox" or "" (none); by default
+        QUENVOX_E2E_WM's."""
         self.tray = tray
         self.user = user
+        self.wm = os.environ.get("QUENVOX_E2E_WM", "") if wm is None else wm
+        if self.wm not in ("", "openbox"):
+            raise ValueError(f"unknown window manager {self.wm!r}")
         self.run_as = []
         self.procs = []
 
@@ -69,6 +80,8 @@ class Desktop:
             self.name = ":" + self._start_xvfb()
             self.env["DISPLAY"] = self.name
             self.x = xdisplay.Display(self.name)
+            if self.wm:
+                self._start_openbox()
             if self.tray:
                 self._start(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
                              "--height", "32", "--SetDockType", "false", "--transparent", "false"])
@@ -118,6 +131,54 @@ class Desktop:
         if not number.strip().isdigit():
             raise RuntimeError("Xvfb did not start")
         return number.strip().decode()
+
+    def _start_openbox(self):
+        """Starts openbox with the tests' configuration and returns once it manages the screen:
+        the root window names its check window, and the check window names itself."""
+        wm = self._start(["openbox", "--config-file", os.path.join(FIXTURES, "openbox-rc.xml")])
+        check = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
+
+        def managing():
+            if wm.poll() is not None:
+                raise RuntimeError("openbox ended")
+            on_root = self.x.screen().root.get_full_property(check, X.AnyPropertyType)
+            if not on_root:
+                return False
+            child = self.x.create_resource_object("window", on_root.value[0])
+            try:
+                on_child = child.get_full_property(check, X.AnyPropertyType)
+            except Xlib.error.XError:  # a check window left by a manager that ended
+                return False
+            return bool(on_child) and on_child.value[0] == on_root.value[0]
+
+        if not wait_until(managing, 20):
+            raise RuntimeError("openbox did not take the screen")
+
+    def frame_of(self, window):
+        """The window manager's frame around a client window (the client itself when bare): the
+        child of the root window that holds it."""
+        root = self.x.screen().root
+        while True:
+            parent = window.query_tree().parent
+            if parent == root or parent.id == root.id:
+                return window
+            window = parent
+
+    def outer_geometry(self, window):
+        """(x, y, width, height) of the window's frame on the screen."""
+        g = self.frame_of(window).get_geometry()
+        return g.x, g.y, g.width + 2 * g.border_width, g.height + 2 * g.border_width
+
+    def client_geometry(self, window):
+        """(x, y, width, height) of the client area on the screen."""
+        g = window.get_geometry()
+        origin = window.translate_coords(self.x.screen().root, 0, 0)
+        return -origin.x, -origin.y, g.width, g.height
+
+    def net_wm_state(self, window):
+        """The names of the window's _NET_WM_STATE atoms."""
+        value = window.get_full_property(self.x.intern_atom("_NET_WM_STATE"), X.AnyPropertyType)
+        return {self.x.get_atom_name(a) for a in (value.value if value else [])}
 
     def xdotool(self, *args):
         return subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True,
@@ -254,14 +315,17 @@ class Program:
         return read_config(self.config_path, section, key)
 
     def end_after_move(self, test, window, x, y, end):
-        """Moves the window, ends the program with `end()`, and checks it went with exit code 0
-        and its position saved."""
+        """Moves the window's client area to x, y, ends the program with `end()`, and checks it
+        went with exit code 0 and its position saved: where its frame is (without a window
+        manager the client area)."""
         self.desktop.xdotool("windowmove", window.id, x, y)
+        test.assertTrue(wait_until(lambda: self.desktop.client_geometry(window)[:2] == (x, y), 10))
         time.sleep(0.5)
+        left, top = self.desktop.outer_geometry(window)[:2]
         end()
         test.assertEqual(self.wait(20), 0)
-        test.assertEqual(self.config("main", "left"), str(x))
-        test.assertEqual(self.config("main", "top"), str(y))
+        test.assertEqual(self.config("main", "left"), str(left))
+        test.assertEqual(self.config("main", "top"), str(top))
 
     def wait(self, timeout=20):
         return self.proc.wait(timeout)

@@ -19,7 +19,7 @@ left=100
 top=400
 """
 
-# Places in the settings window's client area (no window manager: no frame).
+# Places in the settings window's client area.
 PLAYBACK_TAB = (135, 12)
 GENERAL_TAB = (31, 12)
 LOOP_BOX = (23, 95)

@@ -5,6 +5,8 @@ a player killed outright leaves nothing that blocks the next start."""
 import signal
 import unittest
 
+from Xlib import X
+
 from desktop import Desktop, Program, dist_dir, wait_until
 
 CONFIG = """[Main]
@@ -27,12 +29,13 @@ class SingleInstanceEndToEnd(unittest.TestCase):
         return main[0], lists[0]
 
     def stacking(self, desktop):
-        """Top-level window ids, bottom to top."""
+        """Top-level window ids (frames under a window manager), bottom to top."""
         return [w.id for w in desktop.x.screen().root.query_tree().children]
 
     def above(self, desktop, windows, other):
         order = self.stacking(desktop)
-        return all(order.index(w.id) > order.index(other.id) for w in windows)
+        under = order.index(desktop.frame_of(other).id)
+        return all(order.index(desktop.frame_of(w).id) > under for w in windows)
 
     def cover_screen(self, desktop):
         """Maps a window over the whole screen, above the player's."""
@@ -41,6 +44,16 @@ class SingleInstanceEndToEnd(unittest.TestCase):
                                           screen.root_depth, background_pixel=screen.black_pixel)
         cover.map()
         desktop.x.sync()
+        if desktop.wm:  # stacked by its frame once the window manager has made one, on top
+            wait_until(lambda: desktop.frame_of(cover).id != cover.id, 10)
+            desktop.xdotool("windowactivate", cover.id)
+            active = desktop.x.intern_atom("_NET_ACTIVE_WINDOW")
+
+            def cover_active():
+                value = desktop.x.screen().root.get_full_property(active, X.AnyPropertyType)
+                return bool(value) and value.value[0] == cover.id
+
+            wait_until(cover_active, 10)
         return cover
 
     def assert_second_start_raises(self, desktop, program):

@@ -32,8 +32,10 @@ class StationsEndToEnd(unittest.TestCase):
                                 program.trace())
                 self.assertEqual(program.config("Notelist", "1"), first)
 
-                # Next, in the transport row of the main window (full mode, no window frame).
-                desktop.xdotool("mousemove", "--window", main.id, 141, 248, "click", "1")
+                # Next, in the transport row along the bottom of the main window's client area
+                # (full mode; a window manager's frame makes the client area smaller).
+                bottom = desktop.client_geometry(main)[3]
+                desktop.xdotool("mousemove", "--window", main.id, 141, bottom - 32, "click", "1")
                 self.assertTrue(wait_until(lambda: program.traced("status", " 正在播放  测试电台二"), 30),
                                 program.trace())
                 self.assertEqual(program.config("Notelist", "1"), second)

@@ -252,6 +252,8 @@ TEST_F(MainWindowTest, ProgressSliderRepaintsOnlyAroundItsHandle) {
     w.show();
     auto* slider = &control<QSlider>(QStringLiteral("进度滑块条"));
     slider->setMaximum(60);
+    // The frame, known once the window is shown, sizes the window again: its repaint comes first.
+    QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     const auto screen = [&] {
       QCoreApplication::processEvents();

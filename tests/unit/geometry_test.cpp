@@ -47,6 +47,31 @@ TEST(SnapToScreenEdgesTest, SnapsEachEdgeWithinTheDistance) {
   }
 }
 
+TEST(KeepTitleBarOnScreenTest, MovesOnlyATitleBarOffEveryScreen) {
+  // Two screens side by side, the right one lower and with a panel along its top.
+  const QList<QRect> screens = {QRect(0, 0, 1280, 800), QRect(1280, 30, 1024, 738)};
+  const QSize window(384, 280);
+  struct Case {
+    QPoint from;
+    QPoint to;
+  };
+  const Case cases[] = {
+      {{100, 120}, {100, 120}},   {{-300, 500}, {-300, 500}},  // 84 pixels of the title bar show
+      {{1200, 10}, {1200, 10}},    // across both screens, on the left one
+      {{100, 779}, {100, 779}},    // the top edge is a grip above the bottom
+      {{-40, -40}, {0, 0}},        // the title bar above the screen
+      {{100, 780}, {100, 520}},    // not a grip left
+      {{-370, 500}, {0, 500}},     // 14 pixels show
+      {{1400, 10}, {1400, 30}},    // under the right screen's panel
+      {{2500, 900}, {1920, 488}},  // beyond everything: the nearest screen
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KeepTitleBarOnScreen(QRect(c.from, window), screens), c.to)
+        << c.from.x() << "," << c.from.y();
+  }
+  EXPECT_EQ(KeepTitleBarOnScreen(QRect(QPoint(-500, -500), window), {}), QPoint(-500, -500));
+}
+
 TEST(MainLayoutTest, StacksTheControlsUnderTheVideoArea) {
   const MainLayout l = ComputeMainLayout(376, 246);
   EXPECT_EQ(l.video, QRect(0, 24, 376, 128));

@@ -96,11 +96,14 @@ class MainWindowEndToEnd(unittest.TestCase):
             try:
                 lists = wait_until(lambda: desktop.windows_named("播放列表...", visible_only=True))
                 self.assertTrue(lists, "the station list window is shown")
-                # The other top-level window; native child windows carry titles nobody sees.
-                root = desktop.x.screen().root.id
+                # The other top-level window (its parent is the root or a window manager's
+                # frame); native child windows carry titles nobody sees.
+                def top_level(w):
+                    parent = w.query_tree().parent
+                    return parent.id == desktop.x.screen().root.id or \
+                        "quenvox" not in (parent.get_wm_class() or ())
                 main = wait_until(lambda: [w for w in self.program_windows(desktop)
-                                           if w.id != lists[0].id
-                                           and w.query_tree().parent.id == root])
+                                           if w.id != lists[0].id and top_level(w)])
                 self.assertEqual(len(main), 1, "the main window is shown")
                 self.assertEqual(desktop.title(main[0]).strip(), "")
             finally:

@@ -3,7 +3,9 @@ status line, the window title and the tray tip; the desktop's player controls (M
 drive the player; the keyboard changes the volume and the station."""
 
 import os
+import re
 import subprocess
+import tempfile
 import unittest
 
 from desktop import Desktop, LoopbackStreams, Program, SessionBus, dist_dir, wait_until
@@ -131,6 +133,42 @@ class DesktopEndToEnd(unittest.TestCase):
                 self.assertIn("double 0.5", self.player_property(bus, "Volume"))
                 self.assertEqual(program.config("main", "vol"), "50")
                 self.assertIsNone(program.proc.poll())
+            finally:
+                program.stop()
+
+    def test_set_position_seeks_only_the_current_track_forward_of_its_start(self):
+        with tempfile.TemporaryDirectory() as folder, SessionBus() as bus, \
+                Desktop(tray=False) as desktop:
+            tone = os.path.join(folder, "tone.mp3")
+            subprocess.run(["ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i", "sine=duration=10",
+                            tone], check=True, timeout=60)
+            desktop.env["DBUS_SESSION_BUS_ADDRESS"] = bus.address
+            program = Program(desktop, dist_dir(), CONFIG)
+            program.start()
+            try:
+                program.windows(self)
+                self.send(bus, *MPRIS, "org.mpris.MediaPlayer2.Player.OpenUri", f"string:file://{tone}")
+                def position():
+                    return int(re.search(r"int64 (-?\d+)", self.player_property(bus, "Position"))[1])
+
+                # Paused once the tone is heard, it stays where it is while the calls are made.
+                self.assertTrue(wait_until(lambda: position() > 0, 20), program.trace())
+                self.send(bus, *MPRIS, "org.mpris.MediaPlayer2.Player.Pause")
+                self.assertTrue(wait_until(
+                    lambda: '"Paused"' in self.player_property(bus, "PlaybackStatus"), 10))
+                track = re.search(r'object path "([^"]+)"', self.player_property(bus, "Metadata"))
+                self.assertIsNotNone(track)
+                start = position()
+                self.assertLess(start, 3_000_000)
+                for target, microseconds in (("/org/mpris/MediaPlayer2/Track/other", 7_000_000),
+                                             (track[1], -1_000_000)):
+                    self.send(bus, *MPRIS, "org.mpris.MediaPlayer2.Player.SetPosition",
+                              f"objpath:{target}", f"int64:{microseconds}")
+                    self.assertEqual(position(), start, (target, microseconds))
+                self.send(bus, *MPRIS, "org.mpris.MediaPlayer2.Player.SetPosition",
+                          f"objpath:{track[1]}", "int64:7000000")
+                self.assertTrue(wait_until(lambda: 6_500_000 <= position() <= 7_500_000, 10),
+                                position())
             finally:
                 program.stop()
 

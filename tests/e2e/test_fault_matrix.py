@@ -40,6 +40,8 @@ def gbk_hex(text):
 NEW_RADIO = "[新闻]\n新台=http://127.0.0.1:9/new\n"
 NEW_TV = "[体育]\n新频道=http://127.0.0.1:9/tv\n"
 NEWER_TV = "[体育]\n新频道=http://127.0.0.1:9/tv2\n"
+# About 1 MB of distinct categories and not one station.
+CATEGORIES_ONLY = "".join(f"[分类{i}]\n" for i in range(80_000))
 # Line breaks in the trace are written as "\\n".
 UPDATE_FAILED = "失败|更新错误！连接服务器失败\\n请检查您的网络连接状态！"
 
@@ -155,6 +157,8 @@ class FaultMatrixEndToEnd(unittest.TestCase):
          "body:" + NEW_TV, UPDATE_FAILED, False, False),
         ("404, a station list", "404", f"bytes:{gbk_hex(NEWER_TV)}",
          "更新结果|电台列表：未更新，服务器没有提供有效的列表\\n电视列表：已更新", False, True),
+        ("1 MB of categories without a station, HTML", f"bytes:{gbk_hex(CATEGORIES_ONLY)}", "html",
+         UPDATE_FAILED, False, False),
         ("no answer at all", "hang", "hang", UPDATE_FAILED, False, False),
     ]
 

@@ -27,7 +27,7 @@ QList<PlaylistStation> GenerateStations() {
             .arg(s / 100)
             .arg(s);
     stations.append({QStringLiteral("音乐之声 频道 \"%1\", 高清").arg(s),
-                     {address + u"hq", address + u"lq"},
+                     {address + QStringLiteral("hq"), address + QStringLiteral("lq")},
                      QStringLiteral("华语 分类 %1").arg(s / kStationsPerCategory)});
   }
   return stations;

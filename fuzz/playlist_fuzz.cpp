@@ -1,6 +1,6 @@
 // The playlist readers on arbitrary bytes: every station read has a one-line name of its own and
-// only addresses the player opens, and an M3U8 or PLS file written from the stations reads back
-// as the same stations.
+// only addresses the player opens, and an M3U8, PLS or XSPF file written from the stations reads
+// back as the same stations.
 #include <QByteArray>
 #include <QSet>
 #include <QString>
@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!isPlayableAddress(address)) std::abort();
     }
   }
-  for (const PlaylistWriteFormat format : {PlaylistWriteFormat::M3u8, PlaylistWriteFormat::Pls}) {
+  for (const PlaylistWriteFormat format :
+       {PlaylistWriteFormat::M3u8, PlaylistWriteFormat::Pls, PlaylistWriteFormat::Xspf}) {
     const PlaylistReading again = ReadPlaylist(WritePlaylist(format, reading.stations), {});
     if (!SameStations(again.stations, reading.stations)) std::abort();
   }

@@ -42,13 +42,19 @@ void ForEachLine(QStringView text, F line) {
   }
 }
 
-// The first line that is not blank, trimmed.
-QStringView FirstLine(QStringView text) {
+// The text from its first character that is not blank.
+QStringView SkipBlanks(QStringView text) {
   qsizetype start = 0;
   while (start < text.size() && text[start].isSpace()) ++start;
-  qsizetype end = start;
-  while (end < text.size() && text[end] != u'\n' && text[end] != u'\r') ++end;
-  return text.sliced(start, end - start).trimmed();
+  return text.sliced(start);
+}
+
+// The first line that is not blank, trimmed.
+QStringView FirstLine(QStringView text) {
+  const QStringView rest = SkipBlanks(text);
+  qsizetype end = 0;
+  while (end < rest.size() && rest[end] != u'\n' && rest[end] != u'\r') ++end;
+  return rest.first(end).trimmed();
 }
 
 bool IsAsciiLetter(QChar c) {
@@ -64,6 +70,21 @@ bool HasScheme(QStringView entry) {
     if (!IsAsciiLetter(c) && !c.isDigit() && c != u'+' && c != u'-' && c != u'.') return false;
   }
   return false;
+}
+
+// One line of plain text (CleanTitle), trimmed, that every format can hold: the characters XML
+// has no place for (U+FFFE, U+FFFF, a surrogate without its pair) become U+FFFD.
+QString PlainLine(QStringView text) {
+  QString line = CleanTitle(text).trimmed();
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    const QChar c = line[i];
+    if (c.isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate()) {
+      ++i;
+    } else if (c.isSurrogate() || c == u'\uFFFE' || c == u'\uFFFF') {
+      line[i] = QChar::ReplacementCharacter;
+    }
+  }
+  return line;
 }
 
 // Turns entries into stations: resolves them against the origin, judges them and merges those
@@ -84,8 +105,11 @@ class StationCollector {
   // `uriReference`: the entry is a URI reference (XSPF), not a path, where it is relative.
   void add(QStringView name, QStringView entry, QStringView category, bool uriReference) {
     QString address = entry.trimmed().toString();
-    const std::optional<SkipReason> refusal = resolve(address, uriReference);
-    QString stationName = CleanTitle(name).trimmed();
+    std::optional<SkipReason> refusal = resolve(address, uriReference);
+    // Line breaks, control characters or direction overrides (XSPF and "file:" URLs can hold
+    // them) are no address's.
+    if (!refusal && PlainLine(address) != address) refusal = SkipReason::RefusedAddress;
+    QString stationName = PlainLine(name);
     if (stationName.isEmpty()) stationName = address;
     if (refusal) {
       reading_.skipped.append({stationName, address, *refusal});
@@ -95,7 +119,7 @@ class StationCollector {
     const qsizetype index = found == stationIndex_.cend() ? reading_.stations.size() : *found;
     if (found == stationIndex_.cend()) {
       stationIndex_.insert(stationName, index);
-      reading_.stations.append({stationName, {}, CleanTitle(category).trimmed()});
+      reading_.stations.append({stationName, {}, PlainLine(category)});
     }
     if (stationAddresses_.contains({index, address})) return;
     stationAddresses_.insert({index, address});
@@ -131,12 +155,14 @@ class StationCollector {
     } else if (uriReference) {
       address = QUrl::fromLocalFile(folder_ + u'/').resolved(QUrl(address)).toLocalFile();
     } else {
-      address = QDir::cleanPath(QDir(folder_).absoluteFilePath(address));
+      address = QDir(folder_).absoluteFilePath(address);
     }
     return judgeLocalFile(address);
   }
 
-  static std::optional<SkipReason> judgeLocalFile(const QString& path) {
+  // Cleans the path ("//a/./b" is "/a/b") and judges it.
+  static std::optional<SkipReason> judgeLocalFile(QString& path) {
+    path = QDir::cleanPath(path);
     if (classifyAddress(path) != AddressKind::LocalFile) return SkipReason::RefusedAddress;
     const QFileInfo info(path);
     if (!info.exists()) return SkipReason::MissingLocalFile;
@@ -230,7 +256,8 @@ void ReadPls(QStringView text, StationCollector& collector) {
 // <playlist><trackList><track><location/>…<title/></track>…; every location of a track is an
 // address of it. A document type declaration (the way to entities) ends the reading.
 PlaylistFormat ReadXspf(QStringView text, StationCollector& collector) {
-  QXmlStreamReader xml(text.toString());
+  // The XML declaration must come first: blanks before it are not the document's.
+  QXmlStreamReader xml(SkipBlanks(text).toString());
   while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::StartElement) {
     if (xml.tokenType() == QXmlStreamReader::DTD) return PlaylistFormat::None;
   }
@@ -314,10 +341,6 @@ PlaylistFormat DetectFormat(QStringView first) {
   return PlaylistFormat::None;
 }
 
-QString OneLine(const QString& text) {
-  return CleanTitle(text).trimmed();
-}
-
 QString XspfLocation(const QString& address) {
   if (classifyAddress(address) == AddressKind::LocalFile) {
     return QUrl::fromLocalFile(address).toString(QUrl::FullyEncoded);
@@ -358,8 +381,8 @@ QByteArray WritePlaylist(PlaylistWriteFormat format, const QList<PlaylistStation
     case PlaylistWriteFormat::M3u8:
       text = QStringLiteral("#EXTM3U\n");
       for (const PlaylistStation& station : stations) {
-        const QString name = OneLine(station.name);
-        const QString category = OneLine(station.category);
+        const QString name = PlainLine(station.name);
+        const QString category = PlainLine(station.category);
         // A quote cannot stand inside the attribute; such a category goes on a line of its own.
         const bool attribute = !category.isEmpty() && !category.contains(u'"');
         for (const QString& address : station.addresses) {
@@ -376,7 +399,7 @@ QByteArray WritePlaylist(PlaylistWriteFormat format, const QList<PlaylistStation
       text = QStringLiteral("[playlist]\n");
       int n = 0;
       for (const PlaylistStation& station : stations) {
-        const QString name = OneLine(station.name);
+        const QString name = PlainLine(station.name);
         for (const QString& address : station.addresses) {
           ++n;
           text += QStringLiteral("File%1=").arg(n) + address + u'\n';
@@ -397,7 +420,7 @@ QByteArray WritePlaylist(PlaylistWriteFormat format, const QList<PlaylistStation
       xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1"));
       xml.writeStartElement(QStringLiteral("trackList"));
       for (const PlaylistStation& station : stations) {
-        const QString name = OneLine(station.name);
+        const QString name = PlainLine(station.name);
         for (const QString& address : station.addresses) {
           xml.writeStartElement(QStringLiteral("track"));
           xml.writeTextElement(QStringLiteral("location"), XspfLocation(address));

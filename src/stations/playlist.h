@@ -56,8 +56,9 @@ inline constexpr qsizetype kMaxPlaylistBytes = 50 * 1024 * 1024;
 // given as "file:" URLs are taken as the local paths they name.
 //
 // An entry is kept when its address is a network address (engine/engine_address.h) or an
-// existing local file; otherwise it is skipped with the reason. Names are made one line of plain
-// text (CleanTitle) and trimmed; an entry without a name is named by its address. Entries of the
+// existing local file, and is one line of plain text; otherwise it is skipped with the reason.
+// Names are made one line of plain text (CleanTitle) that XML can hold, and trimmed; an entry
+// without a name is named by its address. Entries of the
 // same name make one station with all their addresses in order, in the category of the first.
 // A damaged XSPF keeps the tracks read before the damage.
 PlaylistReading ReadPlaylist(const QByteArray& bytes, const QString& origin);
@@ -66,7 +67,7 @@ enum class PlaylistWriteFormat { M3u8, Pls, Xspf };
 
 // The stations as a UTF-8 playlist file: one entry per address, each under the station's name
 // (ReadPlaylist merges them back into one station). M3U8 keeps the category too. Names and
-// categories are written as one line (CleanTitle); addresses are written as they are.
+// categories are written as ReadPlaylist makes them; addresses are written as they are.
 QByteArray WritePlaylist(PlaylistWriteFormat format, const QList<PlaylistStation>& stations);
 
 }  // namespace quenvox

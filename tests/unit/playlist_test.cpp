@@ -84,7 +84,7 @@ TEST(PlaylistTest, ReadsEachFormat) {
        PlaylistFormat::Pls,
        {"http://p/1||http://p/1", "Two = 2||http://p/2", "Ten||http://p/10"}},
       {"xspf with alternative locations and entities",
-       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+       "\r\n  <?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
        "<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\"><trackList>"
        "<track><title>Rock &amp; &lt;Roll&gt;</title><location>http://x/1?a=1&amp;b=2</location>"
        "<location>http://x/1b</location>"
@@ -93,6 +93,12 @@ TEST(PlaylistTest, ReadsEachFormat) {
        "</trackList></playlist>",
        PlaylistFormat::Xspf,
        {"Rock & <Roll>||http://x/1?a=1&b=2 http://x/1b", "https://x/2||https://x/2"}},
+      {"xspf locations that are no addresses of ours",
+       "<playlist><trackList><track><title>X</title><location>http://a/\nb</location></track>"
+       "<track><title>Y</title><location>http://y&#x202E;</location>"
+       "<location>http://y</location></track></trackList></playlist>",
+       PlaylistFormat::Xspf,
+       {"Y||http://y", "skip X|http://a/\nb|refused", "skip Y|http://y\xE2\x80\xAE|refused"}},
       {"channel list",
        "央视,#genre#\nCCTV-1,http://c/1#http://c/1b\n\nCCTV-2 , http://c/2\n"
        "卫视,#genre#\nCCTV-1,http://c/1c\nno comma\n",
@@ -100,9 +106,9 @@ TEST(PlaylistTest, ReadsEachFormat) {
        {"CCTV-1|央视|http://c/1 http://c/1b http://c/1c", "CCTV-2|央视|http://c/2"}},
       {"names are one line of plain text",
        "#EXTM3U\n#EXTINF:-1,\xE2\x80\xAE"
-       "A\tB\xC2\x9B\n http://a\n",
+       "A\tB\xC2\x9B\xEF\xBF\xBF\n http://a\n",
        PlaylistFormat::M3u,
-       {"A B||http://a"}},
+       {"A B\xEF\xBF\xBD||http://a"}},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -207,10 +213,11 @@ TEST_F(PlaylistFilesTest, ResolvesLocalEntriesAgainstTheFolder) {
   const QString m3u = QStringLiteral(
                           "#EXTM3U\n#EXTINF:-1,A\na.mp3\n#EXTINF:-1,A\nsub/../a.mp3\n"
                           "#EXTINF:-1,B\nsub/b c.mp3\n#EXTINF:-1,Abs\n%1\n#EXTINF:-1,Url\n%2\n"
-                          "#EXTINF:-1,Gone\nmissing.mp3\n#EXTINF:-1,Folder\nsub/目录.mp3\n")
+                          "#EXTINF:-1,Gone\nmissing.mp3\n#EXTINF:-1,Folder\nsub/目录.mp3\n"
+                          "#EXTINF:-1,Slashes\nfile:///%1\n")
                           .arg(a, QUrl::fromLocalFile(bc).toString());
   EXPECT_EQ(Describe(ReadPlaylist(m3u.toUtf8(), dir_.path())),
-            (QStringList{"A||" + a, "B||" + bc, "Abs||" + a, "Url||" + bc,
+            (QStringList{"A||" + a, "B||" + bc, "Abs||" + a, "Url||" + bc, "Slashes||" + a,
                          "skip Gone|" + path(u"missing.mp3") + "|missing",
                          "skip Folder|" + path(u"sub/目录.mp3") + "|refused"}));
   // XSPF locations are URI references: percent-encoded, relative to the folder.

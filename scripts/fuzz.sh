@@ -17,11 +17,12 @@ declare -A seeds=(
   [ad_list_fuzz]="$src/dist/data $src/server/ombrel"
   [title_fuzz]=""
   [version_fuzz]="$src/server/ombrel"
+  [playlist_fuzz]=""
 )
 
 mkdir -p "$build/findings"
 for target in ini_fuzz station_list_fuzz station_list_gate_fuzz ad_list_fuzz title_fuzz \
-    version_fuzz; do
+    version_fuzz playlist_fuzz; do
   corpus=$build/corpus/$target
   mkdir -p "$corpus"
   log=$build/findings/$target.log

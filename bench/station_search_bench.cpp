@@ -1,4 +1,4 @@
-// The station search over 50,000 generated names (Chinese characters with some Latin prefixes):
+// The station search over 50,000 generated names (Chinese words with some Latin prefixes):
 // building the index once, and one search per keystroke as a query is typed, by initials, by full
 // pinyin and by plain text.
 #include <benchmark/benchmark.h>
@@ -15,17 +15,19 @@ constexpr int kNames = 50000;
 const QStringList& Names() {
   static const QStringList names = [] {
     std::mt19937 random(20261214);
-    // Chinese characters in common use and the Latin prefixes of station names.
-    const QString han = QStringLiteral(
-        "中国之声经济音乐新闻交通广播电台北京上海天津重庆河南湖北江苏浙江福建广东四川文艺都市"
-        "体育故事生活频道综合农村旅游私家车城市资讯环球华夏民族老年少儿戏曲评书相声");
+    // Words of station names and the Latin prefixes some of them carry.
+    const QStringList words{"中国", "之声", "经济", "音乐", "新闻", "交通", "广播", "电台",
+                            "北京", "上海", "天津", "重庆", "河南", "湖北", "江苏", "浙江",
+                            "文艺", "都市", "体育", "故事", "生活", "频道", "综合", "农村",
+                            "旅游", "城市", "环球", "资讯", "华夏", "民族", "戏曲", "评书"};
     const QStringList latin{"", "", "", "CRI", "FM", "AM", "CCTV-", "HIT FM "};
     QStringList out;
     out.reserve(kNames);
     for (int i = 0; i < kNames; ++i) {
       QString name = latin[static_cast<qsizetype>(random() % latin.size())];
-      const int length = 3 + static_cast<int>(random() % 6);
-      for (int c = 0; c < length; ++c) name += han[static_cast<qsizetype>(random() % han.size())];
+      for (int w = 2 + static_cast<int>(random() % 3); w > 0; --w) {
+        name += words[static_cast<qsizetype>(random() % words.size())];
+      }
       out << name + QString::number(random() % 1000);
     }
     return out;

@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include "core/app_paths.h"
+#include "core/name_order.h"
 #include "core/text.h"
 #include "core/trace.h"
 #include "online/ad_rotator.h"
@@ -54,10 +55,20 @@ void SelectRow(QListWidget* list, int row) {
   if (row < 0) list->clearSelection();
 }
 
+// A row of a station or category list. A sorted list orders its rows as the station selection
+// orders its names, so the rows of both agree.
+class NameItem : public QListWidgetItem {
+ public:
+  explicit NameItem(const QString& name) : QListWidgetItem(name) {}
+  bool operator<(const QListWidgetItem& other) const override {
+    return NameLess(text(), other.text());
+  }
+};
+
 void ShowNames(QListWidget* list, const QStringList& names, int row) {
   const QSignalBlocker block(list);
   list->clear();
-  list->addItems(names);
+  for (const QString& name : names) list->addItem(new NameItem(name));
   SelectRow(list, row);
 }
 

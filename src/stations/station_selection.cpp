@@ -1,8 +1,7 @@
 #include "stations/station_selection.h"
 
-#include <algorithm>
-
 #include "core/app_paths.h"
+#include "core/name_order.h"
 #include "stations/station_list.h"
 
 namespace quenvox {
@@ -45,7 +44,7 @@ void StationSelection::setSorted(bool on) {
 }
 
 void StationSelection::SetCategories(ListPage page, QStringList names) {
-  if (sorted_) std::sort(names.begin(), names.end());
+  if (sorted_) SortNames(names);
   List& list = lists_[Index(page)];
   list.categories = std::move(names);
   list.categoryRow = -1;
@@ -53,7 +52,7 @@ void StationSelection::SetCategories(ListPage page, QStringList names) {
 }
 
 void StationSelection::SetStations(ListPage page, QStringList names) {
-  if (sorted_) std::sort(names.begin(), names.end());
+  if (sorted_) SortNames(names);
   List& list = lists_[Index(page)];
   list.stations = std::move(names);
   list.stationRow = -1;

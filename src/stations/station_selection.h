@@ -19,8 +19,8 @@ QString ListPath(ListPage page);
 // view; the station last started from each list; the name of what is playing.
 //
 // Every change is announced by a signal; a view mirrors them without running its own selection
-// handlers. A row of -1 means no selection. With sorting on, names are kept in ascending text
-// order (by character code), and rows count in that order.
+// handlers. A row of -1 means no selection. With sorting on, names are kept in the order of
+// NameLess (Chinese by pinyin), and rows count in that order.
 class StationSelection : public QObject {
   Q_OBJECT
 

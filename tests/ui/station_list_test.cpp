@@ -203,15 +203,15 @@ TEST_F(StationListTest, TransportButtonsMoveThroughTheStationsShown) {
 TEST_F(StationListTest, SortedListsFollowTheSetting) {
   WriteConfig(QStringLiteral("[main]\nlist=1"));
   Start();
-  EXPECT_EQ(Items(list(u"列表框电台")), (QStringList{"新闻", "空", "音乐"}));
+  EXPECT_EQ(Items(list(u"列表框电台")), (QStringList{"空", "新闻", "音乐"}));
   for (const char16_t* name :
        {u"列表框电台", u"列表框电视", u"列表框电台项目", u"列表框电视项目"}) {
     EXPECT_TRUE(list(name).isSortingEnabled());
   }
   window().show();
   ClickRow(list(u"列表框电台"), 2);
-  EXPECT_EQ(Items(list(u"列表框电台项目")), (QStringList{"Alpha", "音乐之声"}));
-  DoubleClickRow(list(u"列表框电台项目"), 0);
+  EXPECT_EQ(Items(list(u"列表框电台项目")), (QStringList{"音乐之声", "Alpha"}));
+  DoubleClickRow(list(u"列表框电台项目"), 1);
   EXPECT_EQ(engine().URL(), QStringLiteral("http://r/5"));
 }
 

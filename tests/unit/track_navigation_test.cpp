@@ -48,13 +48,13 @@ TEST_F(StationsTest, ThePageShownFirstSelectsItsFirstCategoryThenKeepsItsSelecti
   EXPECT_EQ(selection_.stations(ListPage::Radio), (QStringList{"音乐之声", "Alpha"}));
 }
 
-TEST_F(StationsTest, SortedListsFollowTheCharacterOrder) {
+TEST_F(StationsTest, SortedListsFollowThePinyinOrder) {
   selection_.setSorted(true);
   selection_.FillCategoryLists();
-  EXPECT_EQ(selection_.categories(ListPage::Radio), (QStringList{"新闻", "空", "音乐"}));
+  EXPECT_EQ(selection_.categories(ListPage::Radio), (QStringList{"空", "新闻", "音乐"}));
   selection_.SelectCategory(ListPage::Radio, 2);
-  EXPECT_EQ(selection_.stations(ListPage::Radio), (QStringList{"Alpha", "音乐之声"}));
-  Play(ListPage::Radio, 0);  // rows count in the sorted order
+  EXPECT_EQ(selection_.stations(ListPage::Radio), (QStringList{"音乐之声", "Alpha"}));
+  Play(ListPage::Radio, 1);  // rows count in the sorted order
   EXPECT_EQ(engine_.URL(), QStringLiteral("http://r/5"));
 }
 

@@ -3,6 +3,7 @@
 //
 //   engine_memory_bench [hls|mp3] [seconds between changes, default 2] [minutes, default 3]
 //                       [polled|quiet: whether the status is read four times a second]
+// Sound goes to mpv's null output unless AO names another ("" for the system's default).
 #include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
@@ -47,7 +48,8 @@ int main(int argc, char** argv) {
   const QString path = hls ? QStringLiteral("/hls-live/index.m3u8?station=")
                            : QStringLiteral("/stream.mp3?station=");
   quenvox::EngineOptions options;
-  options.audioOutput = QStringLiteral("null");
+  options.audioOutput =
+      qEnvironmentVariableIsSet("AO") ? qEnvironmentVariable("AO") : QStringLiteral("null");
   options.videoOutput = QStringLiteral("null");
   // As in the program: the loader creates the engine on a worker thread ahead of the first play.
   auto engine = std::make_unique<quenvox::EngineLoader>(&QuenvoxCreateEngine, options);

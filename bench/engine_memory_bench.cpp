@@ -60,9 +60,13 @@ int main(int argc, char** argv) {
 
   int changes = 0;
   QTimer change;
-  QObject::connect(&change, &QTimer::timeout,
-                   [&] { engine->setURL(server.url(path + QString::number(changes++ % 2))); });
+  const auto next = [&] {
+    engine->setURL(server.url(path + QString::number(changes++ % 2)));
+    engine->play();
+  };
+  QObject::connect(&change, &QTimer::timeout, next);
   change.start(static_cast<int>(changeSeconds * 1000));
+  QTimer::singleShot(0, next);  // the first station at once
   // What the status line and the tray read while playing.
   QTimer status;
   QObject::connect(&status, &QTimer::timeout, [&] {
@@ -78,7 +82,8 @@ int main(int argc, char** argv) {
   QTimer sample;
   int minute = 0;
   QObject::connect(&sample, &QTimer::timeout, [&] {
-    std::printf("minute %3d  changes %5d  rss %7.1f MB\n", ++minute, changes, residentMegabytes());
+    std::printf("minute %3d  changes %5d  play state %2d  rss %7.1f MB\n", ++minute, changes,
+                engine->playState(), residentMegabytes());
     std::fflush(stdout);
     if (minute >= minutes) app.quit();
   });

@@ -245,6 +245,10 @@ MpvEngine::MpvEngine(const EngineOptions& options) : options_(options), reconnec
       {"demuxer-max-back-bytes", "1MiB"},
       // Minutes of any station ahead, not mpv's 150 MiB.
       {"demuxer-max-bytes", "32MiB"},
+      // A seekable cache keeps every packet that has played, whatever the back buffer's bound:
+      // one station grew the player by 2.5 MB a minute (MP3) and 5 MB (HLS) for as long as it
+      // played. Without it, what has played is dropped beyond the back buffer.
+      {"demuxer-seekable-cache", "no"},
       {"video-unscaled", "yes"},  // stretchToFit starts off
       {"vo", voText.constData()},
   };

@@ -6,7 +6,17 @@
 namespace quenvox::test {
 namespace {
 
-using PlayerStatusTest = PlaybackRig;
+class PlayerStatusTest : public PlaybackRig {
+ protected:
+  // 中国之声 plays, sending the title 新闻联播, and the now-playing line has been shown.
+  void PlayTitledStation() {
+    selection_.setNowPlaying(QStringLiteral("中国之声"));
+    engine_.setURL(QStringLiteral("http://radio/live"));
+    engine_.media.streamTitle = QStringLiteral("新闻联播");
+    engine_.setPlayState(kPlayPlaying);
+    status_.NowPlayingTick();
+  }
+};
 
 TEST_F(PlayerStatusTest, PlayStatesShowTheirTextsAndSwitchTheTimers) {
   struct Row {
@@ -149,11 +159,7 @@ TEST_F(PlayerStatusTest, NowPlayingLineForAFileShowsItsNameAndSetsTheTrayTip) {
 // and a station change clear it.
 TEST_F(PlayerStatusTest, StreamTitlesFollowAndClear) {
   QSignalSpy nowPlaying(&status_, &PlayerStatus::nowPlayingChanged);
-  selection_.setNowPlaying(QStringLiteral("中国之声"));
-  engine_.setURL(QStringLiteral("http://radio/live"));
-  engine_.media.streamTitle = QStringLiteral("新闻联播");
-  engine_.setPlayState(kPlayPlaying);
-  status_.NowPlayingTick();
+  PlayTitledStation();
   EXPECT_EQ(status_.statusLine(), QStringLiteral(" 正在播放  中国之声 — 新闻联播"));
   ASSERT_FALSE(nowPlaying.isEmpty());
   EXPECT_EQ(nowPlaying.last(),
@@ -188,11 +194,7 @@ TEST_F(PlayerStatusTest, StreamTitlesFollowAndClear) {
 // A dropped stream whose reconnects are used up ends: no clock brings its last title back.
 TEST_F(PlayerStatusTest, AStreamThatGaveUpKeepsItsTitleCleared) {
   QSignalSpy nowPlaying(&status_, &PlayerStatus::nowPlayingChanged);
-  selection_.setNowPlaying(QStringLiteral("中国之声"));
-  engine_.setURL(QStringLiteral("http://radio/live"));
-  engine_.media.streamTitle = QStringLiteral("新闻联播");
-  engine_.setPlayState(kPlayPlaying);
-  status_.NowPlayingTick();
+  PlayTitledStation();
   engine_.setPlayState(kPlayReconnecting);
   engine_.setPlayState(kPlayReady);  // the engine still holds the item's last title
   ASSERT_EQ(nowPlaying.last(), (QVariantList{QString(), QString()}));

@@ -237,7 +237,8 @@ void StationSelection::ShowOwnChange(ListPage page) {
     List& list = lists_[Index(page)];
     list.categoryRow = selected.isEmpty() ? -1 : names.indexOf(selected);
     Q_EMIT categoryRowChanged(page, list.categoryRow);
-  } else if (selected == QString::fromUtf16(kRecentCategory)) {
+  } else if (selected == QString::fromUtf16(kRecentCategory) ||
+             StationNames(page, categoryRow(page)) == stations(page)) {
     return;  // the rows the user sees do not move under the pointer
   }
   FillStationList(page);

@@ -37,6 +37,7 @@ Program::Program(const EngineFactory& makeEngine) {
   status_ = std::make_unique<PlayerStatus>(*engine_, *selection_);
   playback_ = std::make_unique<PlaybackController>(*engine_, *status_);
   navigator_ = std::make_unique<TrackNavigator>(*engine_, *playback_, *selection_);
+  sleepTimer_ = std::make_unique<SleepTimer>();
   listUpdater_ = std::make_unique<ListUpdater>(*selection_);
   updates_ = std::make_unique<UpdateChecker>();
   presenter_ = std::make_unique<MessagePresenter>(*listUpdater_, *playback_);
@@ -47,6 +48,7 @@ Program::Program(const EngineFactory& makeEngine) {
                          p, [p, error] { p->ShowWriteFailure(error); }, Qt::QueuedConnection);
                    });
   ConnectPlayback();
+  ConnectSleepTimer();
   StartUp();
 }
 
@@ -128,6 +130,35 @@ void Program::ConnectPlayback() {
   QObject::connect(s, &PlayerStatus::trayTipChanged, w, &MainWindow::ShowTrayIcon);
   QObject::connect(s, &PlayerStatus::nowPlayingChanged, w, &MainWindow::ShowNowPlaying);
   QObject::connect(n, &TrackNavigator::trayTipChanged, w, &MainWindow::ShowTrayIcon);
+}
+
+// The sleep timer fades the sound out, stops playback and, when so set, ends the program. The
+// user's volume (the slider, main/vol) never moves with the fade.
+void Program::ConnectSleepTimer() {
+  MainWindow* w = mainWindow_;
+  SleepTimer* t = sleepTimer_.get();
+  PlaybackController* p = playback_.get();
+  QObject::connect(w, &MainWindow::sleepTimerRequested, t, [t](int minutes) {
+    if (minutes > 0) {
+      t->Start(minutes);
+    } else {
+      t->Cancel();
+    }
+  });
+  QObject::connect(w, &MainWindow::customSleepTimerRequested, presenter_.get(),
+                   &MessagePresenter::AskSleepMinutes);
+  QObject::connect(presenter_.get(), &MessagePresenter::sleepMinutesEntered, t, &SleepTimer::Start);
+  QObject::connect(w, &MainWindow::sleepExitToggled, w,
+                   [](bool on) { Config().WriteInt(keys::kSleepExit, on ? 1 : 0); });
+  w->ShowSleepExit(Config().ReadInt(keys::kSleepExit) == 1);
+  QObject::connect(t, &SleepTimer::volumeShareChanged, p, &PlaybackController::SetVolumeShare);
+  QObject::connect(t, &SleepTimer::remainingChanged, w, &MainWindow::ShowSleepRemaining);
+  QObject::connect(t, &SleepTimer::remainingChanged, status_.get(),
+                   &PlayerStatus::ShowSleepRemaining);
+  QObject::connect(t, &SleepTimer::expired, w, [p, w] {
+    p->StopPlayback();
+    if (Config().ReadInt(keys::kSleepExit) == 1) w->Exit();
+  });
 }
 
 void Program::ConnectStations() {

@@ -12,6 +12,7 @@
 #include "playback/options_controller.h"
 #include "playback/playback_controller.h"
 #include "playback/player_status.h"
+#include "playback/sleep_timer.h"
 #include "playback/track_navigation.h"
 #include "playback/window_rules.h"
 #include "settings/settings_window.h"
@@ -59,6 +60,7 @@ class Program {
   void ShowAboutWindow();
 
   void ConnectPlayback();
+  void ConnectSleepTimer();
   void ConnectStations();
   void ConnectOptions();
   void StartUp();
@@ -76,6 +78,7 @@ class Program {
   std::unique_ptr<PlayerStatus> status_;
   std::unique_ptr<PlaybackController> playback_;
   std::unique_ptr<TrackNavigator> navigator_;
+  std::unique_ptr<SleepTimer> sleepTimer_;
   std::unique_ptr<ListUpdater> listUpdater_;
   std::unique_ptr<MprisService> mpris_;
   std::unique_ptr<UpdateChecker> updates_;

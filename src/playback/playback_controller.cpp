@@ -97,8 +97,17 @@ void PlaybackController::SetVolume(int volume) {
 
 // Muted, the engine stays silent whatever opens; the stored volume is the slider's.
 void PlaybackController::ApplyVolume() {
-  engine_.settings().setVolume(muted_ ? 0 : volume_);
+  SetEngineVolume();
   Config().WriteInt(keys::kVol, volume_);
+}
+
+void PlaybackController::SetEngineVolume() {
+  engine_.settings().setVolume(muted_ ? 0 : qRound(volume_ * volumeShare_));
+}
+
+void PlaybackController::SetVolumeShare(double share) {
+  volumeShare_ = share;
+  SetEngineVolume();
 }
 
 void PlaybackController::SetBalancePosition(int position) {

@@ -38,6 +38,9 @@ class PlaybackController : public QObject {
   void SetVolume(int volume);
   // The balance slider's position, 0..20 with the centre at 10.
   void SetBalancePosition(int position);
+  // The share of the volume the engine plays at (0..1, a fade), the slider and main/vol staying
+  // as they are.
+  void SetVolumeShare(double share);
   // The volume as set, the balance centred: every open starts so.
   void ResetSound();
   // Pauses what plays (not a live stream) or plays on; after a close, plays the address last
@@ -71,11 +74,13 @@ class PlaybackController : public QObject {
 
  private:
   void ApplyVolume();
+  void SetEngineVolume();
   void ApplyBalance();
 
   MediaEngine& engine_;
   PlayerStatus& status_;
   int volume_ = 0;
+  double volumeShare_ = 1.0;
   int balancePosition_ = 10;
   bool muted_ = false;
   QString lastAddress_;  // the address last started

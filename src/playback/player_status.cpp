@@ -155,8 +155,14 @@ void PlayerStatus::ClearNowPlaying() {
 void PlayerStatus::ShowNowPlayingLine() {
   QString line = NowPlayingPrefix() + selection_.nowPlaying();
   if (!streamTitle_.isEmpty()) line += QStringLiteral(" — ") + streamTitle_;
+  if (!sleepRemaining_.isEmpty()) line += QStringLiteral("  [睡眠 %1]").arg(sleepRemaining_);
   SetStatusLine(line);
   nowPlayingShown_ = true;
+}
+
+void PlayerStatus::ShowSleepRemaining(const QString& text) {
+  sleepRemaining_ = text;
+  if (nowPlayingShown_) ShowNowPlayingLine();
 }
 
 void PlayerStatus::OnStatusChange() {

@@ -46,6 +46,8 @@ class PlayerStatus : public QObject {
   // stays when the stop of what played before arrives after it.
   void ShowCannotOpen();
   void SetProgressValue(int value);
+  // The sleep timer's time left, shown after the now-playing line; empty when it does not count.
+  void ShowSleepRemaining(const QString& text);
   int progressMaximum() const { return progressMaximum_; }
   int progressValue() const { return progressValue_; }
   bool progressEnabled() const { return progressEnabled_; }
@@ -84,7 +86,8 @@ class PlayerStatus : public QObject {
   void RefreshStreamTitle();
   void ClearNowPlaying();
   void AnnounceNowPlaying(const QString& name);
-  // " 正在播放  " + the name, and the stream's title after it when there is one.
+  // " 正在播放  " + the name, the stream's title after it when there is one, and the sleep
+  // timer's time left.
   void ShowNowPlayingLine();
   void SetProgressEnabled(bool enabled);
 
@@ -95,6 +98,7 @@ class PlayerStatus : public QObject {
   QTimer nowPlayingClock_;
   QString statusLine_;
   QString streamTitle_;
+  QString sleepRemaining_;
   bool nowPlayingShown_ = false;      // the status line is the now-playing line
   bool nowPlayingAnnounced_ = false;  // nowPlayingChanged last told of something playing
   bool refusalShown_ = false;         // the status line is ShowCannotOpen's

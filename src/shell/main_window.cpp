@@ -183,6 +183,7 @@ void MainWindow::CreateMenu() {
   connect(alwaysOnTopAction_, &QAction::triggered, &rules_, &WindowRules::ToggleAlwaysOnTop);
   connect(menu_->addAction(QStringLiteral("&F.全屏播放")), &QAction::triggered, this,
           &MainWindow::fullScreenRequested);
+  CreateSleepMenu();
   QMenu* view = menu_->addMenu(QStringLiteral("&V.显示"));
   connect(view->addAction(QStringLiteral("&R.重新排列")), &QAction::triggered, this,
           &MainWindow::RearrangeWindows);
@@ -198,6 +199,42 @@ void MainWindow::CreateMenu() {
   connect(exit, &QAction::triggered, this, &MainWindow::Exit);
   // The window holds the items with keys too, so that their keys work while the menu is closed.
   addActions({open, openAddress, favourite, exit});
+}
+
+void MainWindow::CreateSleepMenu() {
+  QMenu* sleep = menu_->addMenu(QStringLiteral("&Z.睡眠定时"));
+  sleep->setObjectName(QStringLiteral("睡眠定时菜单"));
+  for (int minutes : {15, 30, 45, 60, 90}) {
+    connect(sleep->addAction(QStringLiteral("%1 分钟").arg(minutes)), &QAction::triggered, this,
+            [this, minutes] { Q_EMIT sleepTimerRequested(minutes); });
+  }
+  connect(sleep->addAction(QStringLiteral("自定义...")), &QAction::triggered, this,
+          &MainWindow::customSleepTimerRequested);
+  cancelSleepAction_ = sleep->addAction(QStringLiteral("取消定时"));
+  cancelSleepAction_->setEnabled(false);
+  connect(cancelSleepAction_, &QAction::triggered, this, [this] { Q_EMIT sleepTimerRequested(0); });
+  sleep->addSeparator();
+  sleepExitAction_ = sleep->addAction(QStringLiteral("定时结束后退出"));
+  sleepExitAction_->setCheckable(true);
+  connect(sleepExitAction_, &QAction::toggled, this, &MainWindow::sleepExitToggled);
+}
+
+void MainWindow::ShowSleepRemaining(const QString& text) {
+  sleepRemaining_ = text;
+  cancelSleepAction_->setEnabled(!text.isEmpty());
+  if (tray_->shown()) tray_->Show(windowIcon(), TrayTip());
+}
+
+void MainWindow::ShowSleepExit(bool on) {
+  const QSignalBlocker block(sleepExitAction_);
+  sleepExitAction_->setChecked(on);
+}
+
+QString MainWindow::TrayTip() const {
+  QString tip = trayTip_;
+  if (!streamTitle_.isEmpty()) tip += QStringLiteral("\r\n") + streamTitle_;
+  if (!sleepRemaining_.isEmpty()) tip += QStringLiteral("\r\n睡眠定时 ") + sleepRemaining_;
+  return tip;
 }
 
 void MainWindow::ConnectControls() {
@@ -306,7 +343,8 @@ void MainWindow::ApplySkin(const QString& path) {
 
 void MainWindow::ShowTrayIcon(const QString& tip) {
   trayTip_ = tip;
-  tray_->Show(windowIcon(), tip);
+  streamTitle_.clear();  // until the station playing now sends one
+  tray_->Show(windowIcon(), TrayTip());
 }
 
 void MainWindow::RemoveTrayIcon() {
@@ -491,10 +529,8 @@ void MainWindow::ShowTitle(const QString& title) {
 
 void MainWindow::ShowNowPlaying(const QString& name, const QString& title) {
   ShowTitle(title.isEmpty() ? rules_.productName() : title + QStringLiteral(" — ") + name);
-  if (tray_->shown() && !trayTip_.isEmpty()) {
-    tray_->Show(windowIcon(),
-                title.isEmpty() ? trayTip_ : trayTip_ + QStringLiteral("\r\n") + title);
-  }
+  streamTitle_ = title;
+  if (tray_->shown() && !trayTip_.isEmpty()) tray_->Show(windowIcon(), TrayTip());
 }
 
 void MainWindow::StepVolume(int steps) {

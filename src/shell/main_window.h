@@ -47,6 +47,11 @@ class MainWindow : public QWidget {
   void ApplySkin(const QString& path);
   // Adds the tray icon with the window's icon, or replaces the tip of the one shown.
   void ShowTrayIcon(const QString& tip);
+  // The sleep timer's time left, empty when it does not count: shown in the tray tip, and
+  // "取消定时" is offered while it counts.
+  void ShowSleepRemaining(const QString& text);
+  // Whether the program ends with the sleep timer, as the menu ticks it.
+  void ShowSleepExit(bool on);
   void RemoveTrayIcon();
   void OnTrayAction(int code);
   // Brings the windows to the front, out of the tray if they are hidden there.
@@ -88,6 +93,10 @@ class MainWindow : public QWidget {
   void openAddressRequested();
   // Ctrl+D: the station that plays becomes a favourite, or stops being one.
   void favouriteRequested();
+  // The sleep timer to count so many minutes; 0 cancels it.
+  void sleepTimerRequested(int minutes);
+  void customSleepTimerRequested();
+  void sleepExitToggled(bool on);
   void playPauseRequested();
   void stopRequested();
   void nextRequested();
@@ -135,6 +144,9 @@ class MainWindow : public QWidget {
  private:
   void CreateControls();
   void CreateMenu();
+  void CreateSleepMenu();
+  // The tray tip as last set, with the stream's title and the sleep timer's time left.
+  QString TrayTip() const;
   void ConnectControls();
   void CloseDownMainWindow();
   // Sizes the window so that its frame is the design's width and `height` high.
@@ -174,6 +186,10 @@ class MainWindow : public QWidget {
   QMenu* menu_ = nullptr;
   QAction* simpleModeAction_ = nullptr;
   QAction* alwaysOnTopAction_ = nullptr;
+  QAction* cancelSleepAction_ = nullptr;
+  QAction* sleepExitAction_ = nullptr;
+  QString sleepRemaining_;
+  QString streamTitle_;  // the title the station sends, for the tray tip
   TrayIcon* tray_ = nullptr;
   QWidget* stationList_ = nullptr;
   WindowRules& rules_;

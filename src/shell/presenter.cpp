@@ -10,6 +10,7 @@
 #include "online/update_check.h"
 #include "online/vendor_server.h"
 #include "playback/playback_controller.h"
+#include "playback/sleep_timer.h"
 #include "stations/list_update.h"
 #include "widgets/prompt.h"
 
@@ -48,6 +49,20 @@ void MessagePresenter::AskMediaAddress() {
       AskLine(QStringLiteral("打开地址"), QStringLiteral("请输入要播放的地址:"),
               classifyAddress(clipboard) == AddressKind::Network ? clipboard : QString());
   if (line) Q_EMIT addressEntered(*line);
+}
+
+void MessagePresenter::AskSleepMinutes() {
+  const std::optional<QString> line =
+      AskLine(QStringLiteral("睡眠定时"), QStringLiteral("多少分钟后停止播放 (1-720):"), {});
+  if (!line) return;
+  bool ok = false;
+  const int minutes = line->trimmed().toInt(&ok);
+  if (ok && minutes >= 1 && minutes <= SleepTimer::kMaxMinutes) {
+    Q_EMIT sleepMinutesEntered(minutes);
+  } else {
+    ShowNote(QStringLiteral("请输入 1 到 720 之间的整数分钟数。"), QStringLiteral("睡眠定时"),
+             PromptIcon::Warning);
+  }
 }
 
 void MessagePresenter::ShowUpdateReport(const UpdateReport& report) {

@@ -28,6 +28,9 @@ class MessagePresenter : public QObject {
   // Asks for an address on one line, offering the clipboard's text when it is a network address,
   // and hands on what was entered (addressEntered); a cancelled dialog hands on nothing.
   void AskMediaAddress();
+  // Asks for the sleep timer's minutes (1 to 720) and hands on a valid answer
+  // (sleepMinutesEntered); anything else is refused with a note.
+  void AskSleepMinutes();
 
   // What a list update or reset did.
   void ShowUpdateReport(const UpdateReport& report);
@@ -44,6 +47,7 @@ class MessagePresenter : public QObject {
 
  Q_SIGNALS:
   void addressEntered(const QString& line);
+  void sleepMinutesEntered(int minutes);
 
  private:
   ListUpdater& lists_;

@@ -13,6 +13,7 @@
 
 #include "fixtures/loopback_server.h"
 #include "main_window_fixture.h"
+#include "shell/tray.h"
 #include "support/scoped_env.h"
 
 namespace quenvox::test {
@@ -239,6 +240,39 @@ class OpenAddressTest : public MainWindowTest {
   ScopedEnv video_{"QUENVOX_VIDEO_OUTPUT", "null"};
   LoopbackServer server_;
 };
+
+// The sleep timer's time left follows the now-playing line and the tray tip; the menu cancels it,
+// and a time of one's own must be whole minutes from 1 to 720.
+TEST_F(OpenAddressTest, TheSleepTimerShowsItsTimeLeftUntilCancelled) {
+  TypeAddress(server_.url(QStringLiteral("/stream.mp3?title=Night")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return statusLine().startsWith(u" 正在播放"); }, 20000));
+  window().ShowTrayIcon(QStringLiteral("Quenvox"));
+  QAction& cancel = MenuItem(window(), QStringLiteral("取消定时"));
+  EXPECT_FALSE(cancel.isEnabled());
+  MenuItem(window(), QStringLiteral("15 分钟")).trigger();
+  EXPECT_TRUE(window().tray().tip().endsWith(u"\r\n睡眠定时 15:00"));
+  EXPECT_TRUE(cancel.isEnabled());
+  // The now-playing line comes back every few seconds, with the time left.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return statusLine().contains(u"Night  [睡眠 14:5"); }, 10000))
+      << statusLine().toStdString();
+
+  for (const char16_t* refused : {u"abc", u"0", u"721", u"1.5"}) {
+    prompts_.lines = {QString::fromUtf16(refused)};
+    MenuItem(window(), QStringLiteral("自定义...")).trigger();
+    EXPECT_EQ(prompts_.records.back().kind, PromptRecord::Message);
+    EXPECT_TRUE(window().tray().tip().contains(u"睡眠定时 14:5"));
+  }
+  prompts_.lines = {QStringLiteral(" 2 ")};
+  MenuItem(window(), QStringLiteral("自定义...")).trigger();
+  EXPECT_TRUE(window().tray().tip().endsWith(u"睡眠定时 2:00"));
+
+  cancel.trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return statusLine().contains(u"Night"); }, 10000));
+  EXPECT_FALSE(statusLine().contains(u"睡眠")) << statusLine().toStdString();
+  EXPECT_FALSE(window().tray().tip().contains(u"睡眠"));
+  EXPECT_FALSE(cancel.isEnabled());
+  EXPECT_EQ(config().ReadInt(keys::kVol), 60);
+}
 
 TEST_F(OpenAddressTest, ATypedAddressPlaysLikeAStationNamedByIt) {
   const QString stream = server_.url(QStringLiteral("/stream.mp3?title=Typed"));

@@ -2,16 +2,19 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <memory>
 
 namespace quenvox {
 namespace {
 
 constexpr qint64 kFadeMs = 30'000;
 
-qint64 SteadyMilliseconds() {
-  static QElapsedTimer clock;
-  if (!clock.isValid()) clock.start();
-  return clock.elapsed();
+// A clock from now; QUENVOX_CLOCK_SCALE (tests only) makes it run that many times faster.
+SleepTimer::Clock SteadyClock() {
+  const int scale = std::max(qEnvironmentVariableIntValue("QUENVOX_CLOCK_SCALE"), 1);
+  auto elapsed = std::make_shared<QElapsedTimer>();
+  elapsed->start();
+  return [elapsed, scale] { return elapsed->elapsed() * scale; };
 }
 
 }  // namespace
@@ -31,7 +34,7 @@ QString SleepRemainingText(qint64 remainingMs) {
       .arg(twoDigits(seconds / 60 % 60), twoDigits(seconds % 60));
 }
 
-SleepTimer::SleepTimer(QObject* parent) : SleepTimer(SteadyMilliseconds, parent) {
+SleepTimer::SleepTimer(QObject* parent) : SleepTimer(SteadyClock(), parent) {
   ticker_.setInterval(250);
   connect(&ticker_, &QTimer::timeout, this, &SleepTimer::Tick);
 }

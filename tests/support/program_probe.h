@@ -14,6 +14,7 @@ class ProgramProbe {
   WindowRules& windowRules() const { return *p_.windowRules_; }
   StationSelection& selection() const { return *p_.selection_; }
   PlayerStatus& status() const { return *p_.status_; }
+  MediaEngine& engine() const { return *p_.engine_; }
   PlaybackController& playback() const { return *p_.playback_; }
   TrackNavigator& navigator() const { return *p_.navigator_; }
   ListUpdater& listUpdater() const { return *p_.listUpdater_; }

@@ -274,6 +274,33 @@ TEST_F(OpenAddressTest, TheSleepTimerShowsItsTimeLeftUntilCancelled) {
   EXPECT_EQ(config().ReadInt(keys::kVol), 60);
 }
 
+// On a clock a hundred times faster, a minute's timer fades the playing station out and stops
+// it; the volume is the user's again afterwards.
+TEST_F(OpenAddressTest, TheSleepTimerFadesOutAndStops) {
+  const ScopedEnv fast("QUENVOX_CLOCK_SCALE", "100");
+  program_.reset();
+  program_ = std::make_unique<Program>(CreateProgramEngine);
+  window().show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+  TypeAddress(server_.url(QStringLiteral("/stream.mp3?title=Night")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return statusLine().startsWith(u" 正在播放"); }, 20000));
+  MediaEngine& engine = program().engine();
+  prompts_.lines = {QStringLiteral("1")};
+  MenuItem(window(), QStringLiteral("自定义...")).trigger();
+  int quietest = engine.settings().volume();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        quietest = std::min(quietest, engine.settings().volume());
+        return engine.playState() != kPlayPlaying;
+      },
+      10000));
+  EXPECT_GT(quietest, 0);
+  EXPECT_LT(quietest, 60);
+  EXPECT_EQ(engine.settings().volume(), 60);
+  EXPECT_EQ(config().ReadInt(keys::kVol), 60);
+  EXPECT_FALSE(MenuItem(window(), QStringLiteral("取消定时")).isEnabled());
+}
+
 TEST_F(OpenAddressTest, ATypedAddressPlaysLikeAStationNamedByIt) {
   const QString stream = server_.url(QStringLiteral("/stream.mp3?title=Typed"));
   QGuiApplication::clipboard()->setText(u' ' + stream + u'\n');

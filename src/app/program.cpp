@@ -6,6 +6,7 @@
 #include "core/file_write.h"
 #include "core/wait_bounds.h"
 #include "engine/engine_loader.h"
+#include "online/vendor_server.h"
 #include "platform/graphics.h"
 #include "stations/list_update.h"
 
@@ -38,6 +39,7 @@ Program::Program(const EngineFactory& makeEngine) {
   playback_ = std::make_unique<PlaybackController>(*engine_, *status_);
   navigator_ = std::make_unique<TrackNavigator>(*engine_, *playback_, *selection_);
   sleepTimer_ = std::make_unique<SleepTimer>();
+  songs_ = std::make_unique<SongHistory>(SongHistory::DefaultPath());
   listUpdater_ = std::make_unique<ListUpdater>(*selection_);
   updates_ = std::make_unique<UpdateChecker>();
   presenter_ = std::make_unique<MessagePresenter>(*listUpdater_, *playback_);
@@ -101,6 +103,11 @@ void Program::ConnectPlayback() {
   QObject::connect(w, &MainWindow::closingDown, p, &PlaybackController::StopAndClose);
   QObject::connect(w, &MainWindow::settingsRequested, w, [this] { ShowSettingsWindow(); });
   QObject::connect(w, &MainWindow::aboutRequested, w, [this] { ShowAboutWindow(); });
+  QObject::connect(w, &MainWindow::songHistoryRequested, w, [this] { ShowSongHistoryWindow(); });
+  QObject::connect(s, &PlayerStatus::nowPlayingChanged, songs_.get(),
+                   [songs = songs_.get()](const QString& name, const QString& title) {
+                     songs->Note(name, title);
+                   });
   QObject::connect(w, &MainWindow::updateCheckRequested, updates_.get(),
                    &UpdateChecker::CheckForUpdate);
   QObject::connect(w, &MainWindow::infoPageRequested, infoPages_.get(), &InfoPages::Show);
@@ -232,6 +239,18 @@ void Program::StartDesktopServices() {
   QObject::connect(mpris_.get(), &MprisService::quitRequested, mainWindow_.data(),
                    &MainWindow::Exit);
   mpris_->Register();  // a session without a bus is no error
+}
+
+void Program::ShowSongHistoryWindow() {
+  if (!songsWindow_) {
+    songsWindow_ = new SongHistoryWindow(*songs_, mainWindow_);
+    QObject::connect(songsWindow_, &SongHistoryWindow::searchRequested, [](const HeardSong& song) {
+      const QString pattern = Config().ReadText(keys::kSongSearch);
+      OpenInBrowser(SongSearchAddress(
+          pattern.isEmpty() ? QString::fromUtf16(kDefaultSongSearch) : pattern, song));
+    });
+  }
+  songsWindow_->Open();
 }
 
 void Program::ShowAboutWindow() {

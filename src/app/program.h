@@ -13,12 +13,14 @@
 #include "playback/playback_controller.h"
 #include "playback/player_status.h"
 #include "playback/sleep_timer.h"
+#include "playback/song_history.h"
 #include "playback/track_navigation.h"
 #include "playback/window_rules.h"
 #include "settings/settings_window.h"
 #include "shell/about_window.h"
 #include "shell/main_window.h"
 #include "shell/presenter.h"
+#include "shell/song_history_window.h"
 #include "shell/station_list_window.h"
 #include "stations/list_update.h"
 #include "stations/station_selection.h"
@@ -58,6 +60,7 @@ class Program {
   void ShowSettingsWindow();
   // Opens the about window, or brings the open one to the front.
   void ShowAboutWindow();
+  void ShowSongHistoryWindow();
 
   void ConnectPlayback();
   void ConnectSleepTimer();
@@ -73,12 +76,14 @@ class Program {
   QPointer<StationListWindow> stationList_;
   QPointer<SettingsWindow> settings_;
   QPointer<AboutWindow> about_;
+  QPointer<SongHistoryWindow> songsWindow_;
   QPointer<AdRotator> ads_;  // a child of the station list window
   std::unique_ptr<MediaEngine> engine_;
   std::unique_ptr<PlayerStatus> status_;
   std::unique_ptr<PlaybackController> playback_;
   std::unique_ptr<TrackNavigator> navigator_;
   std::unique_ptr<SleepTimer> sleepTimer_;
+  std::unique_ptr<SongHistory> songs_;
   std::unique_ptr<ListUpdater> listUpdater_;
   std::unique_ptr<MprisService> mpris_;
   std::unique_ptr<UpdateChecker> updates_;

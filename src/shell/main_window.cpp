@@ -184,6 +184,8 @@ void MainWindow::CreateMenu() {
   connect(menu_->addAction(QStringLiteral("&F.全屏播放")), &QAction::triggered, this,
           &MainWindow::fullScreenRequested);
   CreateSleepMenu();
+  connect(menu_->addAction(QStringLiteral("&H.听过的歌曲")), &QAction::triggered, this,
+          &MainWindow::songHistoryRequested);
   QMenu* view = menu_->addMenu(QStringLiteral("&V.显示"));
   connect(view->addAction(QStringLiteral("&R.重新排列")), &QAction::triggered, this,
           &MainWindow::RearrangeWindows);

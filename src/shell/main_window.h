@@ -97,6 +97,7 @@ class MainWindow : public QWidget {
   void sleepTimerRequested(int minutes);
   void customSleepTimerRequested();
   void sleepExitToggled(bool on);
+  void songHistoryRequested();
   void playPauseRequested();
   void stopRequested();
   void nextRequested();

@@ -4,11 +4,13 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QWheelEvent>
 
 #include "fixtures/loopback_server.h"
@@ -299,6 +301,31 @@ TEST_F(OpenAddressTest, TheSleepTimerFadesOutAndStops) {
   EXPECT_EQ(engine.settings().volume(), 60);
   EXPECT_EQ(config().ReadInt(keys::kVol), 60);
   EXPECT_FALSE(MenuItem(window(), QStringLiteral("取消定时")).isEnabled());
+}
+
+// The titles a station sends are kept; the window of songs heard lists them newest first,
+// filters them and copies a row.
+TEST_F(OpenAddressTest, TheSongsHeardAreListedFilteredAndCopied) {
+  // 早安 (percent-encoded: the station's name, its address, does not hold it) and Beta.
+  const QString stream =
+      server_.url(QStringLiteral("/stream.mp3?title=%E6%97%A9%E5%AE%89&title=Beta&titleevery=1"));
+  TypeAddress(stream);
+  MenuItem(window(), QStringLiteral("&H.听过的歌曲")).trigger();
+  auto& songs = Control<QTreeWidget>(window(), QStringLiteral("歌曲列表"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return songs.topLevelItemCount() >= 2; }, 20000));
+  program().playback().StopAndClose();
+  const QStringList titles{songs.topLevelItem(0)->text(2), songs.topLevelItem(1)->text(2)};
+  EXPECT_TRUE(titles == QStringList({"Beta", "早安"}) || titles == QStringList({"早安", "Beta"}))
+      << titles.join(u',').toStdString();
+  EXPECT_EQ(songs.topLevelItem(0)->text(1), stream);
+  Control<QLineEdit>(window(), QStringLiteral("过滤框")).setText(QStringLiteral("早"));
+  ASSERT_GE(songs.topLevelItemCount(), 1);
+  for (int i = 0; i < songs.topLevelItemCount(); ++i) {
+    EXPECT_EQ(songs.topLevelItem(i)->text(2), QStringLiteral("早安"));
+  }
+  songs.setFocus();
+  QTest::keyClick(&songs, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("早安 - ") + stream);
 }
 
 TEST_F(OpenAddressTest, ATypedAddressPlaysLikeAStationNamedByIt) {

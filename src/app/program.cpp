@@ -37,6 +37,7 @@ Program::Program(const EngineFactory& makeEngine) {
   status_ = std::make_unique<PlayerStatus>(*engine_, *selection_);
   playback_ = std::make_unique<PlaybackController>(*engine_, *status_);
   navigator_ = std::make_unique<TrackNavigator>(*engine_, *playback_, *selection_);
+  finder_ = std::make_unique<StationFinder>(*selection_);
   listUpdater_ = std::make_unique<ListUpdater>(*selection_);
   updates_ = std::make_unique<UpdateChecker>();
   presenter_ = std::make_unique<MessagePresenter>(*listUpdater_, *playback_);
@@ -156,6 +157,26 @@ void Program::ConnectStations() {
   QObject::connect(l, &StationListWindow::closedByUser, mainWindow_.data(),
                    &MainWindow::ShowStationListClosed);
   QObject::connect(ads_, &AdRotator::adChanged, l, &StationListWindow::ShowAd);
+  ConnectSearch();
+}
+
+void Program::ConnectSearch() {
+  StationListWindow* l = stationList_;
+  StationFinder* f = finder_.get();
+  MainWindow* w = mainWindow_;
+  QObject::connect(w, &MainWindow::searchRequested, l, [w, l] {
+    if (!l->isVisible()) w->ToggleStationListWindow();
+    l->FocusSearch();
+  });
+  QObject::connect(l, &StationListWindow::searchEdited, f, [this, f](const QString& text) {
+    engine_->preload();  // the user is choosing a station
+    f->Search(text);
+  });
+  QObject::connect(f, &StationFinder::matchesChanged, l,
+                   [l, f] { l->ShowSearchResults(f->query(), f->matches(), f->matchCount()); });
+  QObject::connect(l, &StationListWindow::searchResultChosen, f, &StationFinder::Choose);
+  QObject::connect(f, &StationFinder::stationChosen, navigator_.get(),
+                   &TrackNavigator::PlaySelectedStation);
 }
 
 // Each option reaches whoever it concerns.

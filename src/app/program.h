@@ -20,6 +20,7 @@
 #include "shell/presenter.h"
 #include "shell/station_list_window.h"
 #include "stations/list_update.h"
+#include "stations/station_finder.h"
 #include "stations/station_selection.h"
 
 namespace quenvox {
@@ -61,6 +62,7 @@ class Program {
   void ConnectPlayback();
   void ConnectStations();
   void ConnectOptions();
+  void ConnectSearch();
   void StartUp();
 
   std::unique_ptr<StationSelection> selection_;
@@ -76,6 +78,7 @@ class Program {
   std::unique_ptr<PlayerStatus> status_;
   std::unique_ptr<PlaybackController> playback_;
   std::unique_ptr<TrackNavigator> navigator_;
+  std::unique_ptr<StationFinder> finder_;
   std::unique_ptr<ListUpdater> listUpdater_;
   std::unique_ptr<MprisService> mpris_;
   std::unique_ptr<UpdateChecker> updates_;

@@ -198,6 +198,10 @@ void MainWindow::CreateMenu() {
   connect(exit, &QAction::triggered, this, &MainWindow::Exit);
   // The window holds the items with keys too, so that their keys work while the menu is closed.
   addActions({open, openAddress, favourite, exit});
+  auto* find = new QAction(this);
+  find->setShortcut(QKeySequence::Find);
+  connect(find, &QAction::triggered, this, &MainWindow::searchRequested);
+  addAction(find);
 }
 
 void MainWindow::ConnectControls() {

@@ -88,6 +88,8 @@ class MainWindow : public QWidget {
   void openAddressRequested();
   // Ctrl+D: the station that plays becomes a favourite, or stops being one.
   void favouriteRequested();
+  // Ctrl+F: the station search is wanted.
+  void searchRequested();
   void playPauseRequested();
   void stopRequested();
   void nextRequested();

@@ -198,6 +198,7 @@ void MainWindow::CreateMenu() {
   connect(exit, &QAction::triggered, this, &MainWindow::Exit);
   // The window holds the items with keys too, so that their keys work while the menu is closed.
   addActions({open, openAddress, favourite, exit});
+  // Ctrl+F works in the station list window too: it is a tool window of this one.
   auto* find = new QAction(this);
   find->setShortcut(QKeySequence::Find);
   connect(find, &QAction::triggered, this, &MainWindow::searchRequested);

@@ -174,10 +174,6 @@ StationListWindow::StationListWindow(StationSelection& selection, QWidget* owner
   favourite->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
   connect(favourite, &QAction::triggered, this, &StationListWindow::favouriteRequested);
   addAction(favourite);
-  auto* find = new QAction(QStringLiteral("搜索"), this);
-  find->setShortcut(QKeySequence::Find);
-  connect(find, &QAction::triggered, this, &StationListWindow::FocusSearch);
-  addAction(find);
   MirrorSelection();
   WatchForChoosing(true);
 }

@@ -86,8 +86,8 @@ TEST_F(StationSearchTest, UpDownMoveAndEnterPlaysTheSelectedMatchWhereTheListsSh
   Press(Qt::Key_Up);
   Press(Qt::Key_Return);
   EXPECT_EQ(engine().URL(), QStringLiteral("http://r/2"));
-  EXPECT_EQ(program().selection().categoryName(ListPage::Radio), QStringLiteral("新闻"));
-  EXPECT_EQ(list(u"列表框电台项目").currentRow(), 1);
+  EXPECT_EQ(list(u"列表框电台").currentItem()->text(), QStringLiteral("新闻"));
+  EXPECT_EQ(program().selection().lastStarted(ListPage::Radio).row, 1);
   // Played, it is a recently played station too; the matches follow at once.
   EXPECT_EQ(Items(results()).mid(0, 3),
             (QStringList{"经济之声 — 最近收听", "中国之声 — 新闻", "经济之声 — 新闻"}));
@@ -99,8 +99,9 @@ TEST_F(StationSearchTest, UpDownMoveAndEnterPlaysTheSelectedMatchWhereTheListsSh
   Press(Qt::Key_Enter);
   EXPECT_EQ(engine().URL(), QStringLiteral("http://t/9"));
   EXPECT_EQ(tabs().currentIndex(), 1);
-  EXPECT_EQ(list(u"列表框电视").currentRow(), 0);
-  EXPECT_EQ(list(u"列表框电视项目").currentItem()->text(), QStringLiteral("中国之声电视"));
+  EXPECT_EQ(list(u"列表框电视").currentItem()->text(), QStringLiteral("收藏"));
+  EXPECT_EQ(program().selection().lastStarted(ListPage::Tv).row, 0);
+  EXPECT_EQ(Items(list(u"列表框电视项目")), QStringList{"中国之声电视"});
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ class StationFinderTest : public PlaybackRig {
     finder_.Search(query);
     QStringList found;
     for (const StationMatch& m : finder_.matches()) {
-      EXPECT_EQ(selection_.categories(m.page).value(m.categoryRow), m.category) << m.name;
+      EXPECT_EQ(selection_.categories(m.page).value(m.categoryRow), m.category)
+          << m.name.toStdString();
       EXPECT_EQ(selection_.StationAt(m.page, m.categoryRow, m.stationRow).name, m.name);
       found << QStringLiteral("%1/%2/%3")
                    .arg(m.page == ListPage::Radio ? u"电台" : u"电视", m.category, m.name);
@@ -54,38 +55,42 @@ TEST_F(StationFinderTest, FindsEveryCategoryOfBothPagesInShownOrder) {
 }
 
 // The lists are read when the first search needs them and again only after they change: a
-// station list file removed meanwhile is still searched.
+// station list file moved away meanwhile is still searched.
 TEST_F(StationFinderTest, GathersAgainOnlyAfterTheListsChange) {
   selection_.FillCategoryLists();
-  EXPECT_EQ(Found(QStringLiteral("yyzs")), QStringList{"电台/音乐/音乐之声"});
-  ASSERT_TRUE(QFile::remove(path(QStringLiteral("data/radio.ini"))));
-  EXPECT_EQ(Found(QStringLiteral("yyzs")), QStringList{"电台/音乐/音乐之声"});
+  EXPECT_EQ(Found(QStringLiteral("音乐之")), QStringList{"电台/音乐/音乐之声"});
+  const QString radio = path(QStringLiteral("data/radio.ini"));
+  ASSERT_TRUE(QFile::rename(radio, radio + QStringLiteral(".away")));
+  finder_.Search(QStringLiteral("音乐"));
+  ASSERT_EQ(finder_.matches().size(), 1);
+  EXPECT_EQ(finder_.matches()[0].name, QStringLiteral("音乐之声"));
+  ASSERT_TRUE(QFile::rename(radio + QStringLiteral(".away"), radio));
 
   // An own stations change while a query is active searches again at once.
   QSignalSpy changed(&finder_, &StationFinder::matchesChanged);
   selection_.ToggleFavourite(ListPage::Radio, {"音乐之声", {"http://r/3"}, "音乐"});
   EXPECT_EQ(changed.count(), 1);
   EXPECT_EQ(finder_.matches().size(), 2);
-  EXPECT_EQ(Found(QStringLiteral("yyzs")),
+  EXPECT_EQ(Found(QStringLiteral("音乐之")),
             (QStringList{"电台/收藏/音乐之声", "电台/音乐/音乐之声"}));
 
   Write(QStringLiteral("data/radio.ini"), QStringLiteral("[新]\n音乐之声二台=http://r/4\n"));
   selection_.Refill();
-  EXPECT_EQ(Found(QStringLiteral("yyzs")),
+  EXPECT_EQ(Found(QStringLiteral("音乐之")),
             (QStringList{"电台/收藏/音乐之声", "电台/新/音乐之声二台"}));
 }
 
 TEST_F(StationFinderTest, KeepsTheFirstMatchesAndCountsThemAll) {
   QString list = QStringLiteral("[多]\n");
   for (int i = 0; i < StationFinder::kMostMatches + 100; ++i) {
-    list += QStringLiteral("台%1=http://r/%1\n").arg(i);
+    list += QStringLiteral("Station %1=http://r/%1\n").arg(i);
   }
   Write(QStringLiteral("data/radio.ini"), list);
   selection_.FillCategoryLists();
-  finder_.Search(QStringLiteral("tai"));
+  finder_.Search(QStringLiteral("station"));
   EXPECT_EQ(finder_.matches().size(), StationFinder::kMostMatches);
   EXPECT_EQ(finder_.matchCount(), StationFinder::kMostMatches + 100);
-  EXPECT_EQ(finder_.matches().back().name, QStringLiteral("台499"));
+  EXPECT_EQ(finder_.matches().back().name, QStringLiteral("Station 499"));
 }
 
 TEST_F(StationFinderTest, ChoosingSelectsTheStationWhereTheListsShowIt) {

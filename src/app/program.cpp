@@ -40,6 +40,7 @@ Program::Program(const EngineFactory& makeEngine) {
   navigator_ = std::make_unique<TrackNavigator>(*engine_, *playback_, *selection_);
   sleepTimer_ = std::make_unique<SleepTimer>();
   songs_ = std::make_unique<SongHistory>(SongHistory::DefaultPath());
+  finder_ = std::make_unique<StationFinder>(*selection_);
   listUpdater_ = std::make_unique<ListUpdater>(*selection_);
   updates_ = std::make_unique<UpdateChecker>();
   presenter_ = std::make_unique<MessagePresenter>(*listUpdater_, *playback_);
@@ -174,8 +175,6 @@ void Program::ConnectStations() {
   ListUpdater* updater = listUpdater_.get();
   QObject::connect(l, &StationListWindow::stationActivated, n, &TrackNavigator::OnStationActivated);
   QObject::connect(l, &StationListWindow::stationSelected, n, &TrackNavigator::OnStationSelected);
-  QObject::connect(l, &StationListWindow::favouriteRequested, n,
-                   &TrackNavigator::TogglePlayingFavourite);
   QObject::connect(mainWindow_.data(), &MainWindow::favouriteRequested, n,
                    &TrackNavigator::TogglePlayingFavourite);
   QObject::connect(
@@ -194,6 +193,26 @@ void Program::ConnectStations() {
   QObject::connect(l, &StationListWindow::closedByUser, mainWindow_.data(),
                    &MainWindow::ShowStationListClosed);
   QObject::connect(ads_, &AdRotator::adChanged, l, &StationListWindow::ShowAd);
+  ConnectSearch();
+}
+
+void Program::ConnectSearch() {
+  StationListWindow* l = stationList_;
+  StationFinder* f = finder_.get();
+  MainWindow* w = mainWindow_;
+  QObject::connect(w, &MainWindow::searchRequested, l, [w, l] {
+    if (!l->isVisible()) w->ToggleStationListWindow();
+    l->FocusSearch();
+  });
+  QObject::connect(l, &StationListWindow::searchEdited, f, [this, f](const QString& text) {
+    engine_->preload();  // the user is choosing a station
+    f->Search(text);
+  });
+  QObject::connect(f, &StationFinder::matchesChanged, l,
+                   [l, f] { l->ShowSearchResults(f->query(), f->matches(), f->matchCount()); });
+  QObject::connect(l, &StationListWindow::searchResultChosen, f, &StationFinder::Choose);
+  QObject::connect(f, &StationFinder::stationChosen, navigator_.get(),
+                   &TrackNavigator::PlaySelectedStation);
 }
 
 // Each option reaches whoever it concerns.

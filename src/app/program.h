@@ -23,6 +23,7 @@
 #include "shell/song_history_window.h"
 #include "shell/station_list_window.h"
 #include "stations/list_update.h"
+#include "stations/station_finder.h"
 #include "stations/station_selection.h"
 
 namespace quenvox {
@@ -66,6 +67,7 @@ class Program {
   void ConnectSleepTimer();
   void ConnectStations();
   void ConnectOptions();
+  void ConnectSearch();
   void StartUp();
 
   std::unique_ptr<StationSelection> selection_;
@@ -84,6 +86,7 @@ class Program {
   std::unique_ptr<TrackNavigator> navigator_;
   std::unique_ptr<SleepTimer> sleepTimer_;
   std::unique_ptr<SongHistory> songs_;
+  std::unique_ptr<StationFinder> finder_;
   std::unique_ptr<ListUpdater> listUpdater_;
   std::unique_ptr<MprisService> mpris_;
   std::unique_ptr<UpdateChecker> updates_;

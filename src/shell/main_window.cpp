@@ -199,8 +199,13 @@ void MainWindow::CreateMenu() {
   QAction* exit = menu_->addAction(QStringLiteral("&X.退出"));
   exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(exit, &QAction::triggered, this, &MainWindow::Exit);
-  // The window holds the items with keys too, so that their keys work while the menu is closed.
+  // The window holds the items with keys too, so that their keys work while the menu is closed,
+  // and in the station list window: it is a tool window of this one. Ctrl+F, too.
   addActions({open, openAddress, favourite, exit});
+  auto* find = new QAction(this);
+  find->setShortcut(QKeySequence::Find);
+  connect(find, &QAction::triggered, this, &MainWindow::searchRequested);
+  addAction(find);
 }
 
 void MainWindow::CreateSleepMenu() {

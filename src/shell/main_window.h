@@ -98,6 +98,8 @@ class MainWindow : public QWidget {
   void customSleepTimerRequested();
   void sleepExitToggled(bool on);
   void songHistoryRequested();
+  // Ctrl+F: the station search is wanted.
+  void searchRequested();
   void playPauseRequested();
   void stopRequested();
   void nextRequested();

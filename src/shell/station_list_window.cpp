@@ -1,14 +1,16 @@
 #include "shell/station_list_window.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWindow>
+#include <algorithm>
 
 #include "core/app_paths.h"
 #include "core/name_order.h"
@@ -17,6 +19,7 @@
 #include "online/ad_rotator.h"
 #include "platform/window_hints.h"
 #include "shell/link_label.h"
+#include "stations/station_finder.h"
 #include "stations/station_selection.h"
 #include "widgets/choice_list.h"
 #include "widgets/config_color.h"
@@ -93,7 +96,9 @@ void ShowNames(QListWidget* list, const QStringList& names, int row, GroupOf gro
 StationListLayout ComputeStationListLayout(int w, int h, int adCaptionBytes, int adLinkHeight) {
   StationListLayout l;
   l.tabHeight = h - 20;
+  l.search = QRect(kCategoryWidth, 0, w - kCategoryWidth, 20);
   l.stations = QRect(kCategoryWidth, 20, w - kCategoryWidth, h - 40);
+  l.results = QRect(0, 20, w, h - 40);
   l.categoryHeight = l.tabHeight - 22;
   l.adLink = PlaceAdLink(w, h, adCaptionBytes, adLinkHeight);
   return l;
@@ -119,9 +124,16 @@ StationListWindow::StationListWindow(StationSelection& selection, QWidget* owner
   stationLists_ = {MakeList(this, u"列表框电台项目", {98, 20, 136, 256}),
                    MakeList(this, u"列表框电视项目", {98, 20, 136, 256})};
   stationLists_[1]->hide();
-  auto* search = MakeControl<QComboBox>(this, u"搜索组合框", {0, 0, 152, 20});
-  search->setEditable(true);
-  search->hide();  // takes no part in the program
+  searchBox_ = MakeControl<QLineEdit>(this, u"搜索组合框", {98, 0, 146, 20});
+  searchBox_->setPlaceholderText(QStringLiteral("搜索 Ctrl+F"));
+  searchBox_->setClearButtonEnabled(true);
+  searchBox_->installEventFilter(this);
+  searchResults_ = MakeControl<ChoiceList>(this, u"搜索结果", {0, 20, 244, 345});
+  searchResults_->installEventFilter(this);
+  searchResults_->hide();
+  connect(searchBox_, &QLineEdit::textEdited, this, &StationListWindow::searchEdited);
+  connect(searchResults_, &ChoiceList::rowDoubleClicked, this,
+          [this](int row) { Q_EMIT searchResultChosen(row); });
   nowPlayingLabel_ =
       MakeControl<QLabel>(this, u"记录标题标签", {152, 0, 64, 16}, QStringLiteral("记录标题"));
   nowPlayingLabel_->hide();
@@ -158,10 +170,6 @@ StationListWindow::StationListWindow(StationSelection& selection, QWidget* owner
     connect(stationList(page), &QWidget::customContextMenuRequested, this,
             [this, page](const QPoint& p) { ShowStationMenu(page, p); });
   }
-  auto* favourite = new QAction(QStringLiteral("收藏"), this);
-  favourite->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-  connect(favourite, &QAction::triggered, this, &StationListWindow::favouriteRequested);
-  addAction(favourite);
   MirrorSelection();
   WatchForChoosing(true);
 }
@@ -214,6 +222,7 @@ void StationListWindow::ShowListColors(const ListColors& colors) {
     SetListColors(categoryList(page), ColorFromConfig(listFont), ColorFromConfig(listBg));
     SetListColors(stationList(page), ColorFromConfig(menuFont), ColorFromConfig(menuBg));
   }
+  SetListColors(searchResults_, ColorFromConfig(menuFont), ColorFromConfig(menuBg));
 }
 
 void StationListWindow::ApplySorting(bool on) {
@@ -259,6 +268,64 @@ void StationListWindow::ShowAd(const QString& title, const QString& address) {
   adLink_->setGeometry(PlaceAdLink(width(), height(), TextLength(caption), kAdLinkHeight));
 }
 
+void StationListWindow::FocusSearch() {
+  activateWindow();
+  searchBox_->setFocus(Qt::ShortcutFocusReason);
+  searchBox_->selectAll();
+}
+
+// "name — category" for each match; a last row that is no match tells what is not shown.
+void StationListWindow::ShowSearchResults(const QString& query, const QList<StationMatch>& matches,
+                                          int count) {
+  if (searchBox_->text() != query) searchBox_->setText(query);
+  // The same query searched again (the lists changed): the row in use stays where it was.
+  const int row = query == shownQuery_ ? searchResults_->currentRow() : 0;
+  shownQuery_ = query;
+  searchResults_->setVisible(!query.isEmpty());
+  searchResults_->raise();
+  const QSignalBlocker block(searchResults_);
+  searchResults_->clear();
+  for (const StationMatch& match : matches) {
+    auto* item = new QListWidgetItem(match.name + QStringLiteral(" — ") + match.category);
+    item->setToolTip(
+        (match.page == ListPage::Radio ? QStringLiteral("电台 — ") : QStringLiteral("电视 — ")) +
+        match.category);
+    searchResults_->addItem(item);
+  }
+  shownMatches_ = static_cast<int>(matches.size());
+  if (count == 0 || count > shownMatches_) {
+    auto* note = new QListWidgetItem(
+        count == 0 ? QStringLiteral("没有找到电台")
+                   : QStringLiteral("共 %1 个，只列出前 %2 个").arg(count).arg(shownMatches_));
+    note->setFlags(Qt::NoItemFlags);
+    searchResults_->addItem(note);
+  }
+  SelectRow(searchResults_, shownMatches_ > 0 ? std::clamp(row, 0, shownMatches_ - 1) : -1);
+}
+
+bool StationListWindow::HandleSearchKey(const QKeyEvent& key) {
+  const int row = searchResults_->currentRow();
+  switch (key.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      if (shownMatches_ > 0) {
+        const int step = key.key() == Qt::Key_Up ? -1 : 1;
+        SelectRow(searchResults_, std::clamp(row + step, 0, shownMatches_ - 1));
+      }
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (row >= 0 && row < shownMatches_) Q_EMIT searchResultChosen(row);
+      return true;
+    case Qt::Key_Escape:
+      searchBox_->clear();
+      Q_EMIT searchEdited(QString());
+      return true;
+    default:
+      return false;
+  }
+}
+
 void StationListWindow::ShowListMenu(const QPoint& globalPos) {
   listMenu_->popup(globalPos);
 }
@@ -290,6 +357,10 @@ void StationListWindow::contextMenuEvent(QContextMenuEvent* event) {
 
 bool StationListWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (type == QEvent::KeyPress && (watched == searchBox_ || watched == searchResults_) &&
+      searchResults_->isVisible() && HandleSearchKey(static_cast<QKeyEvent&>(*event))) {
+    return true;
+  }
   if (type == QEvent::MouseMove || type == QEvent::MouseButtonPress) {
     WatchForChoosing(false);
     Q_EMIT choosingStarted();
@@ -323,6 +394,8 @@ void StationListWindow::resizeEvent(QResizeEvent* event) {
     categoryList(page)->resize(categoryList(page)->width(), l.categoryHeight);
   }
   adLink_->setGeometry(l.adLink);
+  searchBox_->setGeometry(l.search);
+  searchResults_->setGeometry(l.results);
 }
 
 }  // namespace quenvox

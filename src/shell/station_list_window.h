@@ -6,7 +6,9 @@
 
 #include "core/options.h"
 
+class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QMenu;
 class QTabWidget;
@@ -16,6 +18,7 @@ namespace quenvox {
 class ChoiceList;
 class LinkLabel;
 class StationSelection;
+struct StationMatch;
 enum class ListPage;
 
 // The station list window, docked at the main window's right edge: a category list and the
@@ -37,6 +40,11 @@ class StationListWindow : public QWidget {
   // The advertisement link's caption (the title's first 256 characters) and address; it is
   // placed anew for the caption.
   void ShowAd(const QString& title, const QString& address);
+  // Ctrl+F: the cursor goes to the search box, its text selected.
+  void FocusSearch();
+  // The first matches of the search (of `count` in all) in place of the lists; an empty query
+  // shows the lists again.
+  void ShowSearchResults(const QString& query, const QList<StationMatch>& matches, int count);
 
  Q_SIGNALS:
   // A station double-clicked. `selectedByPress`: the double click's first press selected it (and
@@ -45,9 +53,11 @@ class StationListWindow : public QWidget {
   // The user moved the station selection (a click, the keyboard).
   void stationSelected(ListPage page);
   void updateRequested();
-  // Ctrl+D: the station that plays becomes a favourite, or stops being one.
-  void favouriteRequested();
   void resetRequested();
+  // The text of the search box changed.
+  void searchEdited(const QString& text);
+  // Enter or a double click on a search result: the match of that row is to play.
+  void searchResultChosen(int row);
   // The close box hid the window.
   void closedByUser();
   // The user began to choose: the pointer moved over a list or pressed in one. Once.
@@ -70,6 +80,8 @@ class StationListWindow : public QWidget {
   void ShowStations(ListPage page);
   void ShowPage(ListPage page);
   void ApplySorting(bool on);
+  // Up, Down, Enter and Esc in the search box or the results; whether the key was used.
+  bool HandleSearchKey(const QKeyEvent& key);
   ChoiceList* categoryList(ListPage page) const;
   ChoiceList* stationList(ListPage page) const;
 
@@ -79,12 +91,18 @@ class StationListWindow : public QWidget {
   std::array<ChoiceList*, 2> stationLists_{};
   QLabel* nowPlayingLabel_ = nullptr;  // hidden; mirrors the name of what plays
   LinkLabel* adLink_ = nullptr;
+  QLineEdit* searchBox_ = nullptr;
+  ChoiceList* searchResults_ = nullptr;  // shown while a search is active
+  QString shownQuery_;                   // the query searchResults_ shows the matches of
+  int shownMatches_ = 0;                 // its first rows are the matches
   QMenu* listMenu_ = nullptr;
 };
 
 // Where the station list window's controls go for a client area of w x h pixels.
 struct StationListLayout {
   int tabHeight;
+  QRect search;    // the search box, beside the page headers
+  QRect results;   // the search results, over both lists
   QRect stations;  // both station lists
   int categoryHeight;
   QRect adLink;

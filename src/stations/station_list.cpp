@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QStringView>
 #include <QThread>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -96,6 +97,14 @@ QByteArray FoldedName(const TextScanner& text, TextSpan line) {
   return folded;
 }
 
+// ASCII letters in lower case, every other character as it is.
+QString AsciiLower(QString name) {
+  for (QChar& c : name) {
+    if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() - u'A' + u'a');
+  }
+  return name;
+}
+
 }  // namespace
 
 NameList ListSections(const QString& path, const QString& password) {
@@ -124,6 +133,36 @@ NameList ListKeys(const QString& path, const QString& password, const QString& s
     if (const std::optional<Station> station = StationAt(text, line)) {
       result.names.append(text.decode(station->name));
     }
+  }
+  return result;
+}
+
+QList<QStringList> ListKeysOfSections(const QString& path, const QString& password,
+                                      const QStringList& sections) {
+  QList<QStringList> result(sections.size());
+  ProtectedFile file;
+  if (sections.isEmpty() || !file.open(ListFilePath(path), password)) return result;
+  const TextScanner& text = file.text();
+  // The stations of each category ListKeys enters (the first line that is exactly "[name]"), by
+  // its name with ASCII letters in lower case, as ListKeys compares names. Nodes stay in place.
+  std::map<QString, QStringList> entered;
+  QStringList* stations = nullptr;
+  while (!file.atEnd()) {
+    const TextSpan line = file.readLineSpan();
+    if (IsSectionLine(text, line)) {
+      const QString name = CategoryName(text, line);
+      stations = nullptr;
+      if (text.nameEquals(line, '[' + text.encode(name) + ']')) {
+        const auto [at, first] = entered.try_emplace(AsciiLower(name));
+        if (first) stations = &at->second;
+      }
+    } else if (const std::optional<Station> station = StationAt(text, line); station && stations) {
+      stations->append(text.decode(station->name));
+    }
+  }
+  for (qsizetype i = 0; i < sections.size(); ++i) {
+    const auto found = entered.find(AsciiLower(sections[i]));
+    if (found != entered.end()) result[i] = found->second;
   }
   return result;
 }

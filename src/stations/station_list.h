@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -31,6 +32,10 @@ NameList ListSections(const QString& path, const QString& password = {});
 // letters in any case, every other character exact, no trimming), in file order: the trimmed
 // text before the first "=" of each line that holds one. Empty, and ok, when no such category.
 NameList ListKeys(const QString& path, const QString& password, const QString& section);
+// ListKeys for each of the sections, read in one pass: the station names of each, in the order
+// of `sections`. Empty lists when the file cannot be opened.
+QList<QStringList> ListKeysOfSections(const QString& path, const QString& password,
+                                      const QStringList& sections);
 // The URL of the first station named `key` (case matters) in that category: the text after the
 // first "=" of its line, trimmed. `defaultValue` when the category or the station is missing;
 // the empty text when the file cannot be opened.

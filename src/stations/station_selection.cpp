@@ -111,6 +111,22 @@ QStringList StationSelection::StationNames(ListPage page, int categoryRow) const
   return names;
 }
 
+QList<QStringList> StationSelection::StationsByCategory(ListPage page, bool own) const {
+  const QStringList& names = categories(page);
+  const int first = own ? 0 : ownCount(page);
+  const int end = own ? ownCount(page) : static_cast<int>(names.size());
+  QList<QStringList> stations;
+  if (own) {
+    for (int row = first; row < end; ++row) stations.append(StationNames(page, row));
+    return stations;
+  }
+  stations = ListKeysOfSections(ListPath(page), ListPassword(), names.mid(first, end - first));
+  if (sorted_) {
+    for (QStringList& listed : stations) SortNames(listed);
+  }
+  return stations;
+}
+
 void StationSelection::FillCategoryLists() {
   for (ListPage page : kListPages) {
     ReadOwnStations(page);
@@ -226,6 +242,7 @@ bool StationSelection::ChangeOwnStations(ListPage page,
   }
   own_[Index(page)] = std::move(changed);
   ShowOwnChange(page);
+  Q_EMIT ownStationsChanged(page);
   return true;
 }
 

@@ -95,6 +95,11 @@ class StationSelection : public QObject {
   // no addresses when it cannot be found.
   PlaylistStation StationAt(ListPage page, int categoryRow, int stationRow) const;
 
+  // The station names of every own category (rows 0 to ownCount - 1), or of every category of
+  // the station list (the rows after them), each in the order it lists them when selected. The
+  // station list file is read once.
+  QList<QStringList> StationsByCategory(ListPage page, bool own) const;
+
   // The page's own stations file as last read or written.
   const OwnStations& ownStations(ListPage page) const { return own_[Index(page)]; }
 
@@ -121,6 +126,8 @@ class StationSelection : public QObject {
   void pageChanged(ListPage page);
   void sortedChanged(bool on);
   void nowPlayingChanged(const QString& name);
+  // The page's own stations file changed here (and was written).
+  void ownStationsChanged(ListPage page);
   // The page's own stations file could not be written: it and the lists are as they were.
   void ownStationsNotSaved(ListPage page, WriteError error);
 

@@ -17,6 +17,7 @@ class ProgramProbe {
   MediaEngine& engine() const { return *p_.engine_; }
   PlaybackController& playback() const { return *p_.playback_; }
   TrackNavigator& navigator() const { return *p_.navigator_; }
+  StationFinder& finder() const { return *p_.finder_; }
   ListUpdater& listUpdater() const { return *p_.listUpdater_; }
   AdRotator& adRotator() const { return *p_.ads_; }
   UpdateChecker& updateChecker() const { return *p_.updates_; }

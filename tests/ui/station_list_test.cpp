@@ -14,12 +14,6 @@
 namespace quenvox::test {
 namespace {
 
-QStringList Items(const QListWidget& list) {
-  QStringList items;
-  for (int i = 0; i < list.count(); ++i) items << list.item(i)->text();
-  return items;
-}
-
 // The station list window shows the station selection and hands the user's choices on.
 class StationListTest : public MainWindowTest {
  protected:
@@ -193,6 +187,26 @@ TEST_F(StationListTest, RightClickOnlyOpensTheListMenu) {
   EXPECT_EQ(program().selection().stationRow(ListPage::Radio), -1);
   EXPECT_EQ(program().selection().categoryRow(ListPage::Radio), 2);
   EXPECT_EQ(engine().URL(), QString());
+}
+
+// Ctrl+D in either window makes the station playing a favourite of its page, and takes it out
+// again; the favourites come first in the list.
+TEST_F(StationListTest, CtrlDInEitherWindowTogglesTheFavourite) {
+  Start();
+  window().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&lists()));
+  DoubleClickRow(list(u"列表框电台项目"), 1);
+  ASSERT_EQ(engine().URL(), QStringLiteral("http://r/2"));
+  const std::pair<QWidget*, bool> presses[] = {
+      {&lists(), true}, {&window(), false}, {&window(), true}};
+  for (const auto& [target, favourite] : presses) {
+    target->activateWindow();
+    QTest::keyClick(target, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(program().selection().IsFavourite(ListPage::Radio, QStringLiteral("经济之声")),
+              favourite);
+  }
+  ClickRow(list(u"列表框电台"), 0);
+  EXPECT_EQ(Items(list(u"列表框电台项目")), QStringList{"经济之声"});
 }
 
 TEST_F(StationListTest, TransportButtonsMoveThroughTheStationsShown) {

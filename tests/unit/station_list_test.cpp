@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "core/app_paths.h"
 #include "core/text.h"
@@ -108,10 +109,22 @@ TEST_F(StationListTest, ListsStationsOfTheFirstMatchingCategory) {
       {"CR line ends", "[a]\rx=1\ry=2", "a", {"x", "y"}},
   };
   for (const KeysCase& c : cases) {
-    const NameList list = ListKeys(write(c.file), kPassword, c.section);
+    const QString path = write(c.file);
+    const NameList list = ListKeys(path, kPassword, c.section);
     EXPECT_TRUE(list.ok) << c.name;
     EXPECT_EQ(list.names, c.expected) << c.name;
+    // Read in one pass with every category of the file, in reverse order, and a missing one.
+    QStringList sections = ListSections(path, kPassword).names;
+    std::reverse(sections.begin(), sections.end());
+    sections << c.section << QStringLiteral("missing");
+    const QList<QStringList> all = ListKeysOfSections(path, kPassword, sections);
+    ASSERT_EQ(all.size(), sections.size()) << c.name;
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+      EXPECT_EQ(all[i], ListKeys(path, kPassword, sections[i]).names) << c.name << " " << i;
+    }
   }
+  EXPECT_EQ(ListKeysOfSections(dir_.filePath(QStringLiteral("none.ini")), kPassword, {"a", "b"}),
+            (QList<QStringList>{{}, {}}));
 }
 
 struct LookupCase {

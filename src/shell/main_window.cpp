@@ -48,25 +48,11 @@ const QMouseEvent* MouseEventOf(const QEvent* event, QEvent::Type type) {
   return event->type() == type ? static_cast<const QMouseEvent*>(event) : nullptr;
 }
 
-// What the window manager's frame adds around a native window, as the manager says now.
-QMargins FrameMarginsOf(const QWindow& window) {
-  const std::optional<QMargins> announced = AnnouncedFrameMargins(window);
-  return announced ? *announced : window.frameMargins();
-}
-
 // A window's frame as the window manager has made it. The widget's own frame geometry learns a
-// new frame only with the window's next move or resize, its native window with the next
-// configure event; the manager says it at once.
+// new frame only with the window's next move or resize; its native window knows it at once.
 QRect FrameOf(const QWidget& w) {
   const QWindow* window = w.windowHandle();
-  return window ? w.geometry().marginsAdded(FrameMarginsOf(*window)) : w.frameGeometry();
-}
-
-// Whether the window manager says it frames the window (a manager that says nothing: no).
-bool AnnouncedFramed(const QWidget& w) {
-  const QWindow* window = w.windowHandle();
-  const std::optional<QMargins> margins = window ? AnnouncedFrameMargins(*window) : std::nullopt;
-  return margins && !margins->isNull();
+  return window ? w.geometry().marginsAdded(window->frameMargins()) : w.frameGeometry();
 }
 
 // Moves a window's frame (as FrameOf has it) to `topLeft`: move() places the frame the widget
@@ -259,12 +245,6 @@ void MainWindow::InitMainWindow(const QString& skinPath) {
     if (window != internalWinId() && !(stationList_ && window == stationList_->internalWinId())) {
       return;
     }
-    if (heldFrame_ && window == internalWinId() && AnnouncedFramed(*this)) {
-      // Framed anew after a change of flags: the frame goes back where it was, and the station
-      // list window, which did not follow meanwhile, is made as high as it again.
-      MoveFrameTo(*this, *std::exchange(heldFrame_, {}));
-      LayoutControls();
-    }
     FollowFrames();
     DockAndSnap();  // a new native window (a change of flags) is framed where the old one was
   });
@@ -305,7 +285,6 @@ void MainWindow::SetOuterHeight(int height) {
 }
 
 void MainWindow::FollowFrames() {
-  if (heldFrame_) return;
   const QSize extra = FrameOf(*this).size() - size();
   if (startPosition_ && !extra.isNull()) MoveFrameTo(*this, *std::exchange(startPosition_, {}));
   if (isFullScreen()) return;
@@ -365,14 +344,12 @@ void MainWindow::ShowSimpleMode(bool on) {
   simpleModeAction_->setChecked(on);
   if (on) {
     SetOuterHeight(kSimpleModeHeight);
-    HoldFrameThroughFlagChange(Qt::WindowMaximizeButtonHint, false);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setFixedSize(size());
   } else {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     SetOuterHeight(kFullModeHeight);
-    HoldFrameThroughFlagChange(Qt::WindowMaximizeButtonHint, true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
   }
   if (wasVisible) show();  // a change of window flags hides the window
@@ -381,15 +358,8 @@ void MainWindow::ShowSimpleMode(bool on) {
 void MainWindow::ShowAlwaysOnTop(bool on) {
   alwaysOnTopAction_->setChecked(on);
   const bool wasVisible = isVisible();
-  HoldFrameThroughFlagChange(Qt::WindowStaysOnTopHint, on);
   setWindowFlag(Qt::WindowStaysOnTopHint, on);
   if (wasVisible) show();
-}
-
-void MainWindow::HoldFrameThroughFlagChange(Qt::WindowType flag, bool on) {
-  // Without a frame, or without the manager's word on the new one, there is nothing to wait for.
-  if (!isVisible() || windowFlags().testFlag(flag) == on || !AnnouncedFramed(*this)) return;
-  heldFrame_ = FrameOf(*this).topLeft();
 }
 
 void MainWindow::LayoutControls() {
@@ -399,7 +369,7 @@ void MainWindow::LayoutControls() {
     return;
   }
   const MainLayout l = ComputeMainLayout(width(), height());
-  if (stationList_ && !heldFrame_) {
+  if (stationList_) {
     stationList_->resize(
         stationList_->width(),
         FrameOf(*this).height() - (FrameOf(*stationList_).height() - stationList_->height()));
@@ -416,12 +386,10 @@ void MainWindow::LayoutControls() {
 }
 
 void MainWindow::DockStationList(int top) {
-  if (heldFrame_) return;
   MoveFrameTo(*stationList_, {FrameOf(*this).right() + 1, top});
 }
 
 void MainWindow::DockAndSnap() {
-  if (heldFrame_) return;
   const QRect outer = FrameOf(*this);
   if (stationList_) DockStationList(outer.top());
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -456,7 +424,7 @@ void MainWindow::RearrangeWindows() {
 }
 
 void MainWindow::SaveWindowPosition() {
-  rules_.SavePosition(heldFrame_.value_or(FrameOf(*this).topLeft()));
+  rules_.SavePosition(FrameOf(*this).topLeft());
 }
 
 void MainWindow::Exit() {

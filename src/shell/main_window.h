@@ -141,12 +141,6 @@ class MainWindow : public QWidget {
   // later): the start position, the outer size and the dock are made again once a frame is
   // known or changes.
   void FollowFrames();
-  // A change of window flags on a shown window has the window manager let go of it and frame it
-  // anew (a new native window, for some flags). Until it has, the places Qt learns are the
-  // manager's steps in between (the new frame at the screen's corner, the window without a
-  // frame), read late on a loaded machine: the frame's place is held meanwhile, nothing docks or
-  // snaps to them, and the frame goes back to it once framed. Call it before the flag changes.
-  void HoldFrameThroughFlagChange(Qt::WindowType flag, bool on);
   void LayoutControls();
   // Moves the station list window to the main window's right edge, `top` high.
   void DockStationList(int top);
@@ -188,7 +182,6 @@ class MainWindow : public QWidget {
   QSize frameExtra_;                     // what the frame adds to the client area, as last known
   QSize listFrameExtra_;                 // the same for the station list window
   std::optional<QPoint> startPosition_;  // the frame's, until the window is first framed
-  std::optional<QPoint> heldFrame_;      // the frame's, through a change of window flags
 };
 
 }  // namespace quenvox

@@ -136,6 +136,14 @@ void Program::ConnectStations() {
   ListUpdater* updater = listUpdater_.get();
   QObject::connect(l, &StationListWindow::stationActivated, n, &TrackNavigator::OnStationActivated);
   QObject::connect(l, &StationListWindow::stationSelected, n, &TrackNavigator::OnStationSelected);
+  QObject::connect(l, &StationListWindow::favouriteRequested, n,
+                   &TrackNavigator::TogglePlayingFavourite);
+  QObject::connect(mainWindow_.data(), &MainWindow::favouriteRequested, n,
+                   &TrackNavigator::TogglePlayingFavourite);
+  QObject::connect(
+      selection_.get(), &StationSelection::ownStationsNotSaved, presenter_.get(),
+      [p = presenter_.get()](ListPage, WriteError error) { p->ShowStationsNotSaved(error); },
+      Qt::QueuedConnection);
   QObject::connect(l, &StationListWindow::updateRequested, updater,
                    &ListUpdater::UpdateStationLists);
   QObject::connect(updater, &ListUpdater::listsUpdated, presenter_.get(),

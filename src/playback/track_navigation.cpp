@@ -41,22 +41,30 @@ void TrackNavigator::PlaySelectedStation(ListPage page) {
   playback_.StopAndClose();
   // The station playing is stopped, not started again; without a selection nothing starts.
   if (selection_.stationRow(page) < 0 || selection_.IsLastStarted(page)) return;
-  const QString name = selection_.stationName(page);
-  if (!playback_.OpenMedia(selection_.StationAddress(page))) return;  // nothing started
+  const PlaylistStation station = selection_.SelectedStation(page);
+  if (!playback_.OpenMedia(station.addresses.value(0))) return;  // nothing started
   selection_.MarkStarted(page);
-  ShowStarted(page, name);
+  ShowStarted(page, station);
 }
 
 void TrackNavigator::PlayTypedAddress(const QString& typed) {
   const QString address = typed.trimmed();
   playback_.StopAndClose();
-  if (playback_.OpenStationAddress(address)) ShowStarted(selection_.currentPage(), address);
+  if (playback_.OpenStationAddress(address)) {
+    ShowStarted(selection_.currentPage(), {address, {address}, {}});
+  }
 }
 
-void TrackNavigator::ShowStarted(ListPage page, const QString& name) {
-  selection_.setNowPlaying(name);
+void TrackNavigator::ShowStarted(ListPage page, const PlaylistStation& station) {
+  selection_.setNowPlaying(station.name);
+  selection_.NoteStarted(page, station);
   Q_EMIT trayTipChanged(
-      NowPlayingTip(page == ListPage::Radio ? u"\r\n正在播放 - " : u"\r\n正在播放:", name));
+      NowPlayingTip(page == ListPage::Radio ? u"\r\n正在播放 - " : u"\r\n正在播放:", station.name));
+}
+
+void TrackNavigator::TogglePlayingFavourite() {
+  if (selection_.playing().addresses.isEmpty()) return;
+  selection_.ToggleFavourite(selection_.playingPage(), selection_.playing());
 }
 
 void TrackNavigator::OnStationSelected(ListPage page) {

@@ -8,6 +8,7 @@ class MediaEngine;
 class PlaybackController;
 class StationSelection;
 enum class ListPage;
+struct PlaylistStation;
 
 // The row to move to from `row` in a list of `count` stations, or -1 when there is none: no
 // wrap-around at either end, nothing without a selection.
@@ -39,6 +40,9 @@ class TrackNavigator : public QObject {
   void NextStation();
   void PreviousStation();
   void RandomStation();
+  // Adds the station that plays to the favourites of the page it was started from, or removes
+  // it from them; nothing before a station started.
+  void TogglePlayingFavourite();
   // 1 loops the item, 0 plays it once, any other value leaves the play count as it is.
   void ApplyLooping(int value);
 
@@ -48,8 +52,8 @@ class TrackNavigator : public QObject {
 
  private:
   void Step(int step);
-  // What plays is named `name`, started from the list on `page`.
-  void ShowStarted(ListPage page, const QString& name);
+  // What plays is `station`, started from the list on `page`.
+  void ShowStarted(ListPage page, const PlaylistStation& station);
 
   MediaEngine& engine_;
   PlaybackController& playback_;

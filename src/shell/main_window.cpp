@@ -172,6 +172,9 @@ void MainWindow::CreateMenu() {
   QAction* openAddress = menu_->addAction(QStringLiteral("打开地址..."));
   openAddress->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
   connect(openAddress, &QAction::triggered, this, &MainWindow::openAddressRequested);
+  QAction* favourite = menu_->addAction(QStringLiteral("收藏"));
+  favourite->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  connect(favourite, &QAction::triggered, this, &MainWindow::favouriteRequested);
   simpleModeAction_ = menu_->addAction(QStringLiteral("&R.简单模式"));
   simpleModeAction_->setCheckable(true);
   connect(simpleModeAction_, &QAction::triggered, &rules_, &WindowRules::ToggleSimpleMode);
@@ -194,7 +197,7 @@ void MainWindow::CreateMenu() {
   exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(exit, &QAction::triggered, this, &MainWindow::Exit);
   // The window holds the items with keys too, so that their keys work while the menu is closed.
-  addActions({open, openAddress, exit});
+  addActions({open, openAddress, favourite, exit});
 }
 
 void MainWindow::ConnectControls() {

@@ -86,6 +86,8 @@ class MainWindow : public QWidget {
  Q_SIGNALS:
   void openRequested();
   void openAddressRequested();
+  // Ctrl+D: the station that plays becomes a favourite, or stops being one.
+  void favouriteRequested();
   void playPauseRequested();
   void stopRequested();
   void nextRequested();

@@ -85,14 +85,27 @@ void MessagePresenter::ShowSkinMissing() {
   ShowNote(QStringLiteral("皮肤未找到!"), QString(), PromptIcon::None);
 }
 
-void MessagePresenter::ShowWriteFailure(WriteError error) {
-  if (toldWriteFailure_) return;
-  toldWriteFailure_ = true;
+namespace {
+
+// Once a run for each kind of file: a full disk stays full while the user plays on.
+void ShowFileNotSaved(bool& told, const QString& what, WriteError error) {
+  if (told) return;
+  told = true;
   const QString reason = error == WriteError::DiskFull ? QStringLiteral("：磁盘空间不足")
                          : error == WriteError::NotPermitted
-                             ? QStringLiteral("：设置文件为只读或没有写入权限")
+                             ? QStringLiteral("：%1文件为只读或没有写入权限").arg(what)
                              : QString();
-  ShowNote(QStringLiteral("无法保存设置") + reason, QStringLiteral("错误"), PromptIcon::Warning);
+  ShowNote(QStringLiteral("无法保存") + what + reason, QStringLiteral("错误"), PromptIcon::Warning);
+}
+
+}  // namespace
+
+void MessagePresenter::ShowWriteFailure(WriteError error) {
+  ShowFileNotSaved(toldWriteFailure_, QStringLiteral("设置"), error);
+}
+
+void MessagePresenter::ShowStationsNotSaved(WriteError error) {
+  ShowFileNotSaved(toldStationsNotSaved_, QStringLiteral("电台"), error);
 }
 
 }  // namespace quenvox

@@ -39,6 +39,8 @@ class MessagePresenter : public QObject {
   static void ShowSkinMissing();
   // The settings could not be stored: said once a run, in words.
   void ShowWriteFailure(WriteError error);
+  // The own stations or favourites could not be stored: said once a run.
+  void ShowStationsNotSaved(WriteError error);
 
  Q_SIGNALS:
   void addressEntered(const QString& line);
@@ -47,6 +49,7 @@ class MessagePresenter : public QObject {
   ListUpdater& lists_;
   PlaybackController& playback_;
   bool toldWriteFailure_ = false;
+  bool toldStationsNotSaved_ = false;
 };
 
 }  // namespace quenvox

@@ -55,20 +55,36 @@ void SelectRow(QListWidget* list, int row) {
   if (row < 0) list->clearSelection();
 }
 
+// Where a row of a station or category list belongs: rows sort by group first, and inside a
+// group by name, or in the order they were added when the group keeps its order.
+struct RowGroup {
+  int group = 0;
+  bool keepsOrder = false;
+};
+
 // A row of a station or category list. A sorted list orders its rows as the station selection
 // orders its names, so the rows of both agree.
 class NameItem : public QListWidgetItem {
  public:
-  explicit NameItem(const QString& name) : QListWidgetItem(name) {}
+  NameItem(const QString& name, RowGroup group, int index)
+      : QListWidgetItem(name), group_(group), index_(index) {}
   bool operator<(const QListWidgetItem& other) const override {
+    const auto& item = static_cast<const NameItem&>(other);
+    if (group_.group != item.group_.group) return group_.group < item.group_.group;
+    if (group_.keepsOrder) return index_ < item.index_;
     return NameLess(text(), other.text());
   }
+
+ private:
+  RowGroup group_;
+  int index_;
 };
 
-void ShowNames(QListWidget* list, const QStringList& names, int row) {
+template <typename GroupOf>
+void ShowNames(QListWidget* list, const QStringList& names, int row, GroupOf groupOf) {
   const QSignalBlocker block(list);
   list->clear();
-  for (const QString& name : names) list->addItem(new NameItem(name));
+  for (int i = 0; i < names.size(); ++i) list->addItem(new NameItem(names[i], groupOf(i), i));
   SelectRow(list, row);
 }
 
@@ -135,11 +151,17 @@ StationListWindow::StationListWindow(StationSelection& selection, QWidget* owner
     connect(
         stationList(page), &ChoiceList::rowDoubleClicked, this,
         [this, page](int, bool chosenByPress) { Q_EMIT stationActivated(page, chosenByPress); });
-    for (QListWidget* list : {categoryList(page), stationList(page)}) {
-      connect(list, &QWidget::customContextMenuRequested, this,
-              [this, list](const QPoint& p) { ShowListMenu(list->viewport()->mapToGlobal(p)); });
-    }
+    connect(categoryList(page), &QWidget::customContextMenuRequested, this,
+            [this, list = categoryList(page)](const QPoint& p) {
+              ShowListMenu(list->viewport()->mapToGlobal(p));
+            });
+    connect(stationList(page), &QWidget::customContextMenuRequested, this,
+            [this, page](const QPoint& p) { ShowStationMenu(page, p); });
   }
+  auto* favourite = new QAction(QStringLiteral("收藏"), this);
+  favourite->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  connect(favourite, &QAction::triggered, this, &StationListWindow::favouriteRequested);
+  addAction(favourite);
   MirrorSelection();
   WatchForChoosing(true);
 }
@@ -203,12 +225,20 @@ void StationListWindow::ApplySorting(bool on) {
   }
 }
 
+// Favourites, then recently played, then the other own categories, then the list's.
 void StationListWindow::ShowCategories(ListPage page) {
-  ShowNames(categoryList(page), selection_.categories(page), selection_.categoryRow(page));
+  const int own = selection_.ownCount(page);
+  ShowNames(categoryList(page), selection_.categories(page), selection_.categoryRow(page),
+            [own](int row) {
+              return row < 2 ? RowGroup{row, true} : RowGroup{row < own ? 2 : 3, false};
+            });
 }
 
+// The recently played stations stay newest first.
 void StationListWindow::ShowStations(ListPage page) {
-  ShowNames(stationList(page), selection_.stations(page), selection_.stationRow(page));
+  const RowGroup group{0, selection_.categoryName(page) == QString::fromUtf16(kRecentCategory)};
+  ShowNames(stationList(page), selection_.stations(page), selection_.stationRow(page),
+            [group](int) { return group; });
 }
 
 void StationListWindow::ShowPage(ListPage page) {
@@ -231,6 +261,27 @@ void StationListWindow::ShowAd(const QString& title, const QString& address) {
 
 void StationListWindow::ShowListMenu(const QPoint& globalPos) {
   listMenu_->popup(globalPos);
+}
+
+// The station under the pointer, then the list's own items.
+void StationListWindow::ShowStationMenu(ListPage page, const QPoint& pos) {
+  ChoiceList* list = stationList(page);
+  const int row = list->indexAt(pos).row();
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  if (row >= 0) {
+    const int categoryRow = selection_.categoryRow(page);
+    const PlaylistStation station = selection_.StationAt(page, categoryRow, row);
+    const bool favourite = selection_.IsFavourite(page, station.name);
+    QAction* toggle =
+        menu->addAction(favourite ? QStringLiteral("取消收藏") : QStringLiteral("收藏"));
+    toggle->setEnabled(!station.addresses.isEmpty());
+    connect(toggle, &QAction::triggered, this,
+            [this, page, station] { selection_.ToggleFavourite(page, station); });
+    menu->addSeparator();
+  }
+  menu->addActions(listMenu_->actions());
+  menu->popup(list->viewport()->mapToGlobal(pos));
 }
 
 void StationListWindow::contextMenuEvent(QContextMenuEvent* event) {

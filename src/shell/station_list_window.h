@@ -45,6 +45,8 @@ class StationListWindow : public QWidget {
   // The user moved the station selection (a click, the keyboard).
   void stationSelected(ListPage page);
   void updateRequested();
+  // Ctrl+D: the station that plays becomes a favourite, or stops being one.
+  void favouriteRequested();
   void resetRequested();
   // The close box hid the window.
   void closedByUser();
@@ -61,6 +63,8 @@ class StationListWindow : public QWidget {
  private:
   void WatchForChoosing(bool on);
   void ShowListMenu(const QPoint& globalPos);
+  // At `pos` in the page's station list.
+  void ShowStationMenu(ListPage page, const QPoint& pos);
   void MirrorSelection();
   void ShowCategories(ListPage page);
   void ShowStations(ListPage page);

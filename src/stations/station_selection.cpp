@@ -1,5 +1,8 @@
 #include "stations/station_selection.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include "core/app_paths.h"
 #include "core/name_order.h"
 #include "stations/station_list.h"
@@ -9,6 +12,20 @@ namespace quenvox {
 QString ListPath(ListPage page) {
   return page == ListPage::Radio ? Paths().radioListPath : Paths().tvListPath;
 }
+
+QString OwnListPath(ListPage page) {
+  const QFileInfo list(ListPath(page));
+  return list.path() +
+         (page == ListPage::Radio ? QStringLiteral("/myradio.ini") : QStringLiteral("/mytv.ini"));
+}
+
+namespace {
+
+QString ListPassword() {
+  return QString::fromUtf16(kListPassword);
+}
+
+}  // namespace
 
 StationSelection::StationSelection(QObject* parent) : QObject(parent) {}
 
@@ -44,7 +61,6 @@ void StationSelection::setSorted(bool on) {
 }
 
 void StationSelection::SetCategories(ListPage page, QStringList names) {
-  if (sorted_) SortNames(names);
   List& list = lists_[Index(page)];
   list.categories = std::move(names);
   list.categoryRow = -1;
@@ -52,27 +68,69 @@ void StationSelection::SetCategories(ListPage page, QStringList names) {
 }
 
 void StationSelection::SetStations(ListPage page, QStringList names) {
-  if (sorted_) SortNames(names);
   List& list = lists_[Index(page)];
   list.stations = std::move(names);
   list.stationRow = -1;
   Q_EMIT stationsChanged(page);
 }
 
+void StationSelection::ReadOwnStations(ListPage page) {
+  QFile file(OwnListPath(page));
+  own_[Index(page)] =
+      OwnStations::Parse(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+}
+
+QStringList StationSelection::CategoryNames(ListPage page) {
+  QStringList own = own_[Index(page)].categories();
+  own.removeAll(QString::fromUtf16(kFavouritesCategory));
+  own.removeAll(QString::fromUtf16(kRecentCategory));
+  QStringList shipped = ListSections(ListPath(page), ListPassword()).names;
+  if (sorted_) {
+    SortNames(own);
+    SortNames(shipped);
+  }
+  own.prepend(QString::fromUtf16(kRecentCategory));
+  own.prepend(QString::fromUtf16(kFavouritesCategory));
+  lists_[Index(page)].ownCount = own.size();
+  return own + shipped;
+}
+
+QStringList StationSelection::StationNames(ListPage page, int categoryRow) const {
+  const QString category = categories(page).value(categoryRow);
+  if (categoryRow < 0) return {};
+  QStringList names;
+  if (IsOwnCategory(page, categoryRow)) {
+    for (const PlaylistStation& station : own_[Index(page)].stations(category)) {
+      names.append(station.name);
+    }
+    if (category == QString::fromUtf16(kRecentCategory)) return names;  // newest first
+  } else {
+    names = ListKeys(ListPath(page), ListPassword(), category).names;
+  }
+  if (sorted_) SortNames(names);
+  return names;
+}
+
 void StationSelection::FillCategoryLists() {
   for (ListPage page : kListPages) {
-    SetCategories(page, ListSections(ListPath(page), QString::fromUtf16(kListPassword)).names);
+    ReadOwnStations(page);
+    SetCategories(page, CategoryNames(page));
   }
-  if (!categories(ListPage::Radio).isEmpty()) {
-    lists_[Index(ListPage::Radio)].categoryRow = 0;
-    Q_EMIT categoryRowChanged(ListPage::Radio, 0);
-  }
+  const int first = FirstCategoryRow(ListPage::Radio);
+  lists_[Index(ListPage::Radio)].categoryRow = first;
+  Q_EMIT categoryRowChanged(ListPage::Radio, first);
   FillStationList(ListPage::Radio);
 }
 
+int StationSelection::FirstCategoryRow(ListPage page) const {
+  const List& list = lists_[Index(page)];
+  const bool favourites =
+      !own_[Index(page)].stations(QString::fromUtf16(kFavouritesCategory)).isEmpty();
+  return favourites || list.ownCount >= list.categories.size() ? 0 : list.ownCount;
+}
+
 void StationSelection::FillStationList(ListPage page) {
-  SetStations(
-      page, ListKeys(ListPath(page), QString::fromUtf16(kListPassword), categoryName(page)).names);
+  SetStations(page, StationNames(page, categoryRow(page)));
 }
 
 void StationSelection::Refill() {
@@ -101,12 +159,89 @@ void StationSelection::SwitchListPage(ListPage page) {
     page_ = page;
     Q_EMIT pageChanged(page);
   }
-  if (categoryRow(page) < 0 && !categories(page).isEmpty()) SelectCategory(page, 0);
+  if (categoryRow(page) < 0) SelectCategory(page, FirstCategoryRow(page));
 }
 
 QString StationSelection::StationAddress(ListPage page) const {
-  return LookupValue(ListPath(page), QString::fromUtf16(kListPassword), categoryName(page),
-                     stationName(page));
+  return SelectedStation(page).addresses.value(0);
+}
+
+PlaylistStation StationSelection::SelectedStation(ListPage page) const {
+  return StationAt(page, categoryRow(page), stationRow(page));
+}
+
+PlaylistStation StationSelection::StationAt(ListPage page, int categoryRow, int stationRow) const {
+  const QString category = categories(page).value(categoryRow);
+  const QString name = categoryRow == this->categoryRow(page)
+                           ? stations(page).value(stationRow)
+                           : StationNames(page, categoryRow).value(stationRow);
+  if (category.isEmpty() || name.isEmpty()) return {};
+  if (IsOwnCategory(page, categoryRow)) {
+    const PlaylistStation* station = own_[Index(page)].Find(category, name);
+    return station ? *station : PlaylistStation{};
+  }
+  const QString address = LookupValue(ListPath(page), ListPassword(), category, name);
+  return {name, address.isEmpty() ? QStringList() : QStringList{address}, category};
+}
+
+void StationSelection::NoteStarted(ListPage page, const PlaylistStation& station) {
+  playing_ = station;
+  playingPage_ = page;
+  ChangeOwnStations(page, [&](OwnStations& own) {
+    PlaylistStation recent = station;
+    recent.category = QString::fromUtf16(kRecentCategory);
+    own.PutFirst(recent, kRecentLimit);
+  });
+}
+
+bool StationSelection::IsFavourite(ListPage page, const QString& name) const {
+  return own_[Index(page)].Find(QString::fromUtf16(kFavouritesCategory), name) != nullptr;
+}
+
+bool StationSelection::ToggleFavourite(ListPage page, const PlaylistStation& station) {
+  const bool was = IsFavourite(page, station.name);
+  const QString favourites = QString::fromUtf16(kFavouritesCategory);
+  const bool written = ChangeOwnStations(page, [&](OwnStations& own) {
+    if (was) {
+      own.Remove(favourites, station.name);
+    } else {
+      PlaylistStation favourite = station;
+      favourite.category = favourites;
+      own.Add(favourite);
+    }
+  });
+  return written != was;
+}
+
+bool StationSelection::ChangeOwnStations(ListPage page,
+                                         const std::function<void(OwnStations&)>& change) {
+  OwnStations changed = own_[Index(page)];
+  change(changed);
+  const QByteArray bytes = changed.Encode();
+  if (bytes == own_[Index(page)].Encode()) return true;
+  const WriteError error = WriteFileAtomically(OwnListPath(page), bytes);
+  if (error != WriteError::None) {
+    Q_EMIT ownStationsNotSaved(page, error);
+    return false;
+  }
+  own_[Index(page)] = std::move(changed);
+  ShowOwnChange(page);
+  return true;
+}
+
+void StationSelection::ShowOwnChange(ListPage page) {
+  const QString selected = categoryName(page);
+  const QStringList names = CategoryNames(page);
+  if (names != categories(page)) {
+    SetCategories(page, names);
+    List& list = lists_[Index(page)];
+    list.categoryRow = selected.isEmpty() ? -1 : names.indexOf(selected);
+    Q_EMIT categoryRowChanged(page, list.categoryRow);
+  } else if (selected == QString::fromUtf16(kRecentCategory) ||
+             StationNames(page, categoryRow(page)) == stations(page)) {
+    return;  // the rows the user sees do not move under the pointer
+  }
+  FillStationList(page);
 }
 
 }  // namespace quenvox

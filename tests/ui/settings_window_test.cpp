@@ -292,8 +292,8 @@ TEST_F(SettingsWindowTest, ApplyWritesEachOptionAndMakesItTakeEffect) {
   EXPECT_EQ(c.ReadText(keys::kMem), QString());
   EXPECT_FALSE(program().windowRules().trimClock().isActive());
   EXPECT_EQ(c.ReadText(keys::kList), QStringLiteral("1"));
-  EXPECT_EQ(control<QListWidget>(QStringLiteral("列表框电台")).item(0)->text(),
-            QStringLiteral("a"));
+  EXPECT_EQ(control<QListWidget>(QStringLiteral("列表框电台")).item(2)->text(),
+            QStringLiteral("a"));  // sorted, after the own categories
   EXPECT_EQ(c.ReadText(keys::kCycle), QStringLiteral("1"));
   EXPECT_EQ(engine().playCount(), 999);
   EXPECT_EQ(c.ReadText(keys::kPlayer), QStringLiteral("1"));

@@ -47,11 +47,11 @@ TEST_F(StationListTest, StartsOnTheRadioPageWithTheFirstCategory) {
   window().show();
   EXPECT_EQ(lists().windowTitle(), QStringLiteral("播放列表..."));
   EXPECT_TRUE(lists().isVisible());
-  EXPECT_EQ(Items(list(u"列表框电台")), (QStringList{"新闻", "音乐", "空"}));
-  EXPECT_EQ(list(u"列表框电台").currentRow(), 0);
+  EXPECT_EQ(Items(list(u"列表框电台")), (QStringList{"收藏", "最近收听", "新闻", "音乐", "空"}));
+  EXPECT_EQ(list(u"列表框电台").currentRow(), 2);
   EXPECT_EQ(Items(list(u"列表框电台项目")), (QStringList{"中国之声", "经济之声", "乕乚台"}));
   EXPECT_EQ(list(u"列表框电台项目").currentRow(), -1);
-  EXPECT_EQ(Items(list(u"列表框电视")), (QStringList{"新闻", "体育"}));
+  EXPECT_EQ(Items(list(u"列表框电视")), (QStringList{"收藏", "最近收听", "新闻", "体育"}));
   EXPECT_EQ(list(u"列表框电视").currentRow(), -1);
   EXPECT_EQ(list(u"列表框电视项目").count(), 0);
   EXPECT_TRUE(list(u"列表框电视项目").isHidden());
@@ -60,15 +60,15 @@ TEST_F(StationListTest, StartsOnTheRadioPageWithTheFirstCategory) {
 TEST_F(StationListTest, PagesSwitchAndKeepTheirSelections) {
   Start();
   window().show();
-  ClickRow(list(u"列表框电台"), 1);
+  ClickRow(list(u"列表框电台"), 3);
   EXPECT_EQ(Items(list(u"列表框电台项目")), (QStringList{"音乐之声", "Alpha"}));
   tabs().setCurrentIndex(1);
   EXPECT_EQ(program().selection().currentPage(), ListPage::Tv);
-  EXPECT_EQ(list(u"列表框电视").currentRow(), 0);
+  EXPECT_EQ(list(u"列表框电视").currentRow(), 2);
   EXPECT_EQ(Items(list(u"列表框电视项目")), (QStringList{"CCTV", "DW"}));
   EXPECT_TRUE(list(u"列表框电台项目").isHidden());
   tabs().setCurrentIndex(0);
-  EXPECT_EQ(list(u"列表框电台").currentRow(), 1);
+  EXPECT_EQ(list(u"列表框电台").currentRow(), 3);
   EXPECT_EQ(Items(list(u"列表框电台项目")), (QStringList{"音乐之声", "Alpha"}));
   EXPECT_TRUE(list(u"列表框电视项目").isHidden());
 }
@@ -136,45 +136,62 @@ TEST_F(StationListTest, OnlyTheUsersChoiceOfAStationPlays) {
   lists().activateWindow();
   ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &lists(); }));
   QTabBar& tabBar = *tabs().tabBar();
-  ClickRow(list(u"列表框电台"), 1);
+  ClickRow(list(u"列表框电台"), 3);
   for (int page : {1, 0, 1}) {
     QTest::mouseClick(&tabBar, Qt::LeftButton, {}, tabBar.tabRect(page).center());
     EXPECT_EQ(tabs().currentIndex(), page);
     EXPECT_EQ(engine().URL(), QString()) << page;
   }
-  ClickRow(list(u"列表框电视"), 1);
+  ClickRow(list(u"列表框电视"), 3);
   program().selection().Refill();
   EXPECT_EQ(engine().URL(), QString());
 
   // The keyboard is the user's too.
   QListWidget& tv = list(u"列表框电视项目");
   tabs().setCurrentIndex(1);
-  ClickRow(list(u"列表框电视"), 0);
+  ClickRow(list(u"列表框电视"), 2);
   tv.setFocus();
   QTest::keyClick(&tv, Qt::Key_Down);
   EXPECT_EQ(engine().URL(), QStringLiteral("http://t/%1").arg(tv.currentRow() + 1));
 }
 
-// A right click on any list opens the list menu and selects nothing.
+// The pop-up menu open, and the texts of its items.
+QStringList PopupItems() {
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  QStringList texts;
+  if (menu) {
+    for (const QAction* action : menu->actions()) texts << action->text();
+  }
+  return texts;
+}
+
+void ClosePopup() {
+  if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+}
+
+// A right click on any list opens its menu and selects nothing: on a station, the menu offers
+// that station as a favourite, then the list's items.
 TEST_F(StationListTest, RightClickOnlyOpensTheListMenu) {
   WriteConfig(QStringLiteral("[main]\nplayer=1"));
   Start();
   window().show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&lists()));
-  auto& menu = Control<QMenu>(lists(), QStringLiteral("列表菜单"));
-  for (const char16_t* name : {u"列表框电台项目", u"列表框电台"}) {
+  const QStringList listItems{"&U.更新列表", "&R.重置列表"};
+  const std::pair<const char16_t*, QStringList> cases[] = {
+      {u"列表框电台项目", QStringList{"收藏", QString()} + listItems}, {u"列表框电台", listItems}};
+  for (const auto& [name, items] : cases) {
     QListWidget& l = list(name);
     const int row = l.currentRow();
     const QPoint at = l.viewport()->mapTo(&lists(), l.visualItemRect(l.item(1)).center());
     QTest::mouseClick(lists().windowHandle(), Qt::RightButton, {}, at);
-    EXPECT_TRUE(menu.isVisible()) << QString::fromUtf16(name).toStdString();
-    menu.hide();
+    EXPECT_EQ(PopupItems(), items) << QString::fromUtf16(name).toStdString();
+    ClosePopup();
     QTest::mouseDClick(lists().windowHandle(), Qt::RightButton, {}, at);
-    menu.hide();
+    ClosePopup();
     EXPECT_EQ(l.currentRow(), row) << QString::fromUtf16(name).toStdString();
   }
   EXPECT_EQ(program().selection().stationRow(ListPage::Radio), -1);
-  EXPECT_EQ(program().selection().categoryRow(ListPage::Radio), 0);
+  EXPECT_EQ(program().selection().categoryRow(ListPage::Radio), 2);
   EXPECT_EQ(engine().URL(), QString());
 }
 
@@ -203,13 +220,13 @@ TEST_F(StationListTest, TransportButtonsMoveThroughTheStationsShown) {
 TEST_F(StationListTest, SortedListsFollowTheSetting) {
   WriteConfig(QStringLiteral("[main]\nlist=1"));
   Start();
-  EXPECT_EQ(Items(list(u"列表框电台")), (QStringList{"空", "新闻", "音乐"}));
+  EXPECT_EQ(Items(list(u"列表框电台")), (QStringList{"收藏", "最近收听", "空", "新闻", "音乐"}));
   for (const char16_t* name :
        {u"列表框电台", u"列表框电视", u"列表框电台项目", u"列表框电视项目"}) {
     EXPECT_TRUE(list(name).isSortingEnabled());
   }
   window().show();
-  ClickRow(list(u"列表框电台"), 2);
+  ClickRow(list(u"列表框电台"), 4);
   EXPECT_EQ(Items(list(u"列表框电台项目")), (QStringList{"音乐之声", "Alpha"}));
   DoubleClickRow(list(u"列表框电台项目"), 1);
   EXPECT_EQ(engine().URL(), QStringLiteral("http://r/5"));

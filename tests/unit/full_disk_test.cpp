@@ -57,5 +57,19 @@ TEST_F(FullDiskTest, AListThatCannotBeWrittenIsReportedAndKept) {
   EXPECT_EQ(Read(ListPath(ListPage::Radio)), radio_);
 }
 
+// A favourite that cannot be stored is announced; the own file and the lists stay as they were.
+TEST_F(FullDiskTest, AFavouriteThatCannotBeStoredLeavesTheOwnFile) {
+  StationSelection selection;
+  selection.FillCategoryLists();
+  selection.SelectStation(ListPage::Radio, 0);
+  QSignalSpy notSaved(&selection, &StationSelection::ownStationsNotSaved);
+  EXPECT_FALSE(
+      selection.ToggleFavourite(ListPage::Radio, selection.SelectedStation(ListPage::Radio)));
+  ASSERT_EQ(notSaved.size(), 1);
+  EXPECT_EQ(notSaved[0].at(1).value<WriteError>(), WriteError::DiskFull);
+  EXPECT_EQ(Read(OwnListPath(ListPage::Radio)), QByteArray("<missing>"));
+  EXPECT_FALSE(selection.IsFavourite(ListPage::Radio, QStringLiteral("中国之声")));
+}
+
 }  // namespace
 }  // namespace quenvox::test

@@ -139,10 +139,10 @@ TEST_F(ListUpdateTest, OnlyStationListsReplaceTheFilesAndTheMessageSaysWhatHappe
     EXPECT_EQ(Reported(), c.message);
     EXPECT_EQ(Read(QStringLiteral("data/radio.ini")), c.radioReplaced ? kNewRadio : kOldRadio);
     EXPECT_EQ(Read(QStringLiteral("data/tv.ini")), c.tvReplaced ? kNewTv : kOldTv);
-    // The lists show the files as they are now.
-    EXPECT_EQ(selection_.categories(ListPage::Radio).value(0),
+    // The lists show the files as they are now, after the own categories.
+    EXPECT_EQ(selection_.categories(ListPage::Radio).value(2),
               c.radioReplaced ? QStringLiteral("新闻") : QStringLiteral("旧"));
-    EXPECT_EQ(selection_.categories(ListPage::Tv).value(0),
+    EXPECT_EQ(selection_.categories(ListPage::Tv).value(2),
               c.tvReplaced ? QStringLiteral("体育") : QStringLiteral("旧电视"));
   }
   EXPECT_TRUE(report_.error);

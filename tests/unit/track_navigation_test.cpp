@@ -23,11 +23,12 @@ class StationsTest : public PlaybackRig {
 };
 
 TEST_F(StationsTest, FillingStartsOnTheFirstRadioCategory) {
-  EXPECT_EQ(selection_.categories(ListPage::Radio), (QStringList{"新闻", "音乐", "空"}));
-  EXPECT_EQ(selection_.categoryRow(ListPage::Radio), 0);
+  EXPECT_EQ(selection_.categories(ListPage::Radio),
+            (QStringList{"收藏", "最近收听", "新闻", "音乐", "空"}));
+  EXPECT_EQ(selection_.categoryRow(ListPage::Radio), 2);
   EXPECT_EQ(selection_.stations(ListPage::Radio), (QStringList{"中国之声", "经济之声", "乕乚台"}));
   EXPECT_EQ(selection_.stationRow(ListPage::Radio), -1);
-  EXPECT_EQ(selection_.categories(ListPage::Tv), (QStringList{"新闻", "体育"}));
+  EXPECT_EQ(selection_.categories(ListPage::Tv), (QStringList{"收藏", "最近收听", "新闻", "体育"}));
   EXPECT_EQ(selection_.categoryRow(ListPage::Tv), -1);
   EXPECT_TRUE(selection_.stations(ListPage::Tv).isEmpty());
   EXPECT_EQ(selection_.lastStarted(ListPage::Radio).row, -1);
@@ -35,24 +36,25 @@ TEST_F(StationsTest, FillingStartsOnTheFirstRadioCategory) {
 }
 
 TEST_F(StationsTest, ThePageShownFirstSelectsItsFirstCategoryThenKeepsItsSelection) {
-  selection_.SelectCategory(ListPage::Radio, 1);
+  selection_.SelectCategory(ListPage::Radio, 3);
   selection_.SwitchListPage(ListPage::Tv);
   EXPECT_EQ(selection_.currentPage(), ListPage::Tv);
-  EXPECT_EQ(selection_.categoryRow(ListPage::Tv), 0);
+  EXPECT_EQ(selection_.categoryRow(ListPage::Tv), 2);
   EXPECT_EQ(selection_.stations(ListPage::Tv), (QStringList{"CCTV", "DW"}));
-  selection_.SelectCategory(ListPage::Tv, 1);
+  selection_.SelectCategory(ListPage::Tv, 3);
   selection_.SwitchListPage(ListPage::Radio);
   selection_.SwitchListPage(ListPage::Tv);
-  EXPECT_EQ(selection_.categoryRow(ListPage::Tv), 1);
-  EXPECT_EQ(selection_.categoryRow(ListPage::Radio), 1);
+  EXPECT_EQ(selection_.categoryRow(ListPage::Tv), 3);
+  EXPECT_EQ(selection_.categoryRow(ListPage::Radio), 3);
   EXPECT_EQ(selection_.stations(ListPage::Radio), (QStringList{"音乐之声", "Alpha"}));
 }
 
 TEST_F(StationsTest, SortedListsFollowThePinyinOrder) {
   selection_.setSorted(true);
   selection_.FillCategoryLists();
-  EXPECT_EQ(selection_.categories(ListPage::Radio), (QStringList{"空", "新闻", "音乐"}));
-  selection_.SelectCategory(ListPage::Radio, 2);
+  EXPECT_EQ(selection_.categories(ListPage::Radio),
+            (QStringList{"收藏", "最近收听", "空", "新闻", "音乐"}));
+  selection_.SelectCategory(ListPage::Radio, 4);
   EXPECT_EQ(selection_.stations(ListPage::Radio), (QStringList{"音乐之声", "Alpha"}));
   Play(ListPage::Radio, 1);  // rows count in the sorted order
   EXPECT_EQ(engine_.URL(), QStringLiteral("http://r/5"));
@@ -211,11 +213,11 @@ TEST_F(StationsTest, RefillKeepsTheMarkers) {
   EXPECT_EQ(selection_.categoryRow(ListPage::Tv), -1);
   EXPECT_TRUE(selection_.stations(ListPage::Tv).isEmpty());
   // The same row in another category is another station: it starts.
-  selection_.SelectCategory(ListPage::Radio, 1);
+  selection_.SelectCategory(ListPage::Radio, 3);
   Play(ListPage::Radio, 1);
   EXPECT_EQ(engine_.URL(), QStringLiteral("http://r/5"));
   // The station playing, chosen again after the refill, stops.
-  selection_.SelectCategory(ListPage::Radio, 1);
+  selection_.SelectCategory(ListPage::Radio, 3);
   engine_.calls.clear();
   Play(ListPage::Radio, 1);
   EXPECT_EQ(engine_.calls, (std::vector<QString>{"stop", "close"}));

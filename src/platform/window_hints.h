@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QtGui/qwindowdefs.h>
-#include <QMargins>
 #include <functional>
-#include <optional>
 
 class QObject;
 class QWindow;
@@ -20,12 +18,5 @@ void KeepOffTaskbar(QWindow& window);
 // the frame's size and the client area's place in it are known. Where windows are framed as they
 // are made (or by none), it never runs. `context` owns the watch.
 void OnWindowFramed(QObject* context, std::function<void(WId)> framed);
-
-// What the window manager's frame adds around the window, as the manager says now
-// (_NET_FRAME_EXTENTS; zero while it does not frame the window), asked of the window system each
-// time: Qt learns a new frame only with the window's next configure event. None where the manager
-// says nothing (no manager, one that does not tell, or a window system that frames windows as
-// they are made).
-std::optional<QMargins> AnnouncedFrameMargins(const QWindow& window);
 
 }  // namespace quenvox

@@ -69,24 +69,6 @@ void OnWindowFramed(QObject* context, std::function<void(WId)> framed) {
   }
 }
 
-std::optional<QMargins> AnnouncedFrameMargins(const QWindow& window) {
-  xcb_connection_t* connection = X11Connection();
-  if (!connection || !window.handle()) return std::nullopt;
-  static const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
-  const xcb_get_property_cookie_t cookie = xcb_get_property(
-      connection, 0, static_cast<xcb_window_t>(window.winId()), extents, XCB_ATOM_CARDINAL, 0, 4);
-  xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
-  std::optional<QMargins> margins;
-  if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 4 * 4) {
-    // Left, right, top, bottom.
-    const auto* sides = static_cast<const uint32_t*>(xcb_get_property_value(reply));
-    margins = QMargins(static_cast<int>(sides[0]), static_cast<int>(sides[2]),
-                       static_cast<int>(sides[1]), static_cast<int>(sides[3]));
-  }
-  free(reply);
-  return margins;
-}
-
 // _NET_WM_STATE gains the skip states, which Qt keeps when it adds its own states at mapping, and
 // the window manager is asked for them, which it heeds once it manages the window: a window hidden
 // and shown again at once may be mapped anew before the manager has let go of it (and its state).

@@ -8,8 +8,4 @@ void KeepOffTaskbar(QWindow&) {}
 // Windows frames a window as it makes it.
 void OnWindowFramed(QObject*, std::function<void(WId)>) {}
 
-std::optional<QMargins> AnnouncedFrameMargins(const QWindow&) {
-  return std::nullopt;
-}
-
 }  // namespace quenvox

@@ -55,16 +55,6 @@ QRect FrameOf(const QWidget& w) {
   return window ? w.geometry().marginsAdded(window->frameMargins()) : w.frameGeometry();
 }
 
-// What a window's frame adds to its size, as the window manager says now: the manager changes the
-// frame of a shown window when it lets the window be resized or not, and the native window learns
-// that only with its next configure event.
-QSize FrameExtraOf(const QWidget& w) {
-  const QWindow* window = w.windowHandle();
-  const std::optional<QMargins> announced = window ? AnnouncedFrameMargins(*window) : std::nullopt;
-  if (!announced) return FrameOf(w).size() - w.size();
-  return {announced->left() + announced->right(), announced->top() + announced->bottom()};
-}
-
 // Moves a window's frame (as FrameOf has it) to `topLeft`: move() places the frame the widget
 // knows.
 void MoveFrameTo(QWidget& w, QPoint topLeft) {
@@ -304,7 +294,7 @@ void MainWindow::AttachStationListWindow(QWidget* window) {
 
 void MainWindow::SetOuterHeight(int height) {
   outerHeight_ = height;
-  frameExtra_ = FrameExtraOf(*this);
+  frameExtra_ = FrameOf(*this).size() - size();
   const QSize client(kOuterWidth - frameExtra_.width(), height - frameExtra_.height());
   if (minimumSize() == maximumSize()) {
     setFixedSize(client);
@@ -314,12 +304,11 @@ void MainWindow::SetOuterHeight(int height) {
 }
 
 void MainWindow::FollowFrames() {
-  if (startPosition_ && !(FrameOf(*this).size() - size()).isNull()) {
-    MoveFrameTo(*this, *std::exchange(startPosition_, {}));
-  }
+  const QSize extra = FrameOf(*this).size() - size();
+  if (startPosition_ && !extra.isNull()) MoveFrameTo(*this, *std::exchange(startPosition_, {}));
   if (isFullScreen()) return;
-  const QSize extra = FrameExtraOf(*this);
-  const QSize listExtra = stationList_ ? FrameExtraOf(*stationList_) : QSize();
+  const QSize listExtra =
+      stationList_ ? FrameOf(*stationList_).size() - stationList_->size() : QSize();
   if (extra == frameExtra_ && listExtra == listFrameExtra_) return;
   listFrameExtra_ = listExtra;
   if (extra != frameExtra_) SetOuterHeight(outerHeight_);
@@ -396,8 +385,9 @@ void MainWindow::LayoutControls() {
   }
   const MainLayout l = ComputeMainLayout(width(), height());
   if (stationList_) {
-    stationList_->resize(stationList_->width(), height() + FrameExtraOf(*this).height() -
-                                                    FrameExtraOf(*stationList_).height());
+    stationList_->resize(
+        stationList_->width(),
+        FrameOf(*this).height() - (FrameOf(*stationList_).height() - stationList_->height()));
   }
   videoArea_->setGeometry(l.video);
   divider_->setGeometry(l.divider);

@@ -61,6 +61,22 @@ void MoveFrameTo(QWidget& w, QPoint topLeft) {
   w.move(topLeft + w.frameGeometry().topLeft() - FrameOf(w).topLeft());
 }
 
+// Sets or clears a window flag. A shown window keeps its native window, mapped and framed: the
+// window manager learns the change from the window's hints and state. setWindowFlag() would hide
+// it (and make a new native window for some flags), which the manager frames anew, and the places
+// Qt learns meanwhile are the manager's steps in between. A hidden window takes the change before
+// it is mapped: the window system makes a new native window for some flags as it maps one.
+void ChangeWindowFlag(QWidget& w, Qt::WindowType flag, bool on) {
+  if (!w.isVisible()) {
+    w.setWindowFlag(flag, on);
+    return;
+  }
+  Qt::WindowFlags flags = w.windowFlags();
+  flags.setFlag(flag, on);
+  w.overrideWindowFlags(flags);
+  w.windowHandle()->setFlags(flags);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(WindowRules& rules) : rules_(rules) {
@@ -293,14 +309,14 @@ void MainWindow::InitMainWindow(const QString& skinPath) {
       return;
     }
     FollowFrames();
-    DockAndSnap();  // a new native window (a change of flags) is framed where the old one was
+    DockAndSnap();
   });
   SetOuterHeight(kStartHeight);
   ApplySkin(skinPath);
   if (rules_.simpleMode()) {
     SetOuterHeight(kSimpleModeHeight);
     simpleModeAction_->setChecked(true);
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    ChangeWindowFlag(*this, Qt::WindowMaximizeButtonHint, false);
   } else {
     SetOuterHeight(kFullModeHeight);
   }
@@ -388,26 +404,22 @@ void MainWindow::ShowMainMenu(const QPoint& globalPos) {
 }
 
 void MainWindow::ShowSimpleMode(bool on) {
-  const bool wasVisible = isVisible();
   simpleModeAction_->setChecked(on);
   if (on) {
     SetOuterHeight(kSimpleModeHeight);
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    ChangeWindowFlag(*this, Qt::WindowMaximizeButtonHint, false);
     setFixedSize(size());
   } else {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     SetOuterHeight(kFullModeHeight);
-    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    ChangeWindowFlag(*this, Qt::WindowMaximizeButtonHint, true);
   }
-  if (wasVisible) show();  // a change of window flags hides the window
 }
 
 void MainWindow::ShowAlwaysOnTop(bool on) {
   alwaysOnTopAction_->setChecked(on);
-  const bool wasVisible = isVisible();
-  setWindowFlag(Qt::WindowStaysOnTopHint, on);
-  if (wasVisible) show();
+  ChangeWindowFlag(*this, Qt::WindowStaysOnTopHint, on);
 }
 
 void MainWindow::LayoutControls() {
@@ -589,9 +601,16 @@ void MainWindow::showEvent(QShowEvent* event) {
   if (shownOnce_) return;
   shownOnce_ = true;
   setFocus();
-  if (stationList_) stationList_->show();
-  LayoutControls();
-  DockAndSnap();
+  // The station list window, which names the main window its owner, is shown once the main
+  // window is: the window system may make the main window's native window anew as it maps it.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (stationList_) stationList_->show();
+        LayoutControls();
+        DockAndSnap();
+      },
+      Qt::QueuedConnection);
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {
@@ -603,23 +622,6 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   LayoutControls();
-}
-
-bool MainWindow::event(QEvent* event) {
-  // A change of window flags (on top, simple mode) gives the window a new native window: the
-  // station list window names its owner anew once the new one is shown.
-  if (event->type() == QEvent::WinIdChange && stationList_) {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          if (!stationList_->isVisible()) return;
-          stationList_->hide();
-          stationList_->show();
-          DockAndSnap();
-        },
-        Qt::QueuedConnection);
-  }
-  return QWidget::event(event);
 }
 
 void MainWindow::changeEvent(QEvent* event) {

@@ -177,8 +177,17 @@ class Desktop:
 
     def net_wm_state(self, window):
         """The names of the window's _NET_WM_STATE atoms."""
-        value = window.get_full_property(self.x.intern_atom("_NET_WM_STATE"), X.AnyPropertyType)
+        return self.atom_names(window, "_NET_WM_STATE")
+
+    def atom_names(self, window, prop):
+        """The names of the atoms in the window's property `prop` (a list of atoms)."""
+        value = window.get_full_property(self.x.intern_atom(prop), X.AnyPropertyType)
         return {self.x.get_atom_name(a) for a in (value.value if value else [])}
+
+    def cardinals(self, window, prop):
+        """The numbers in the window's property `prop`, empty when it has none."""
+        value = window.get_full_property(self.x.intern_atom(prop), X.AnyPropertyType)
+        return list(value.value) if value else []
 
     def xdotool(self, *args):
         return subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True,

@@ -23,6 +23,7 @@ top={top}
 # The main window's frame in full mode; the station list window's frame is as high.
 OUTER_WIDTH = 384
 FULL_HEIGHT = 280
+MWM_FUNC_MAXIMIZE = 1 << 4  # in the functions of _MOTIF_WM_HINTS
 
 
 class WindowManagerEndToEnd(unittest.TestCase):
@@ -94,24 +95,36 @@ class WindowManagerEndToEnd(unittest.TestCase):
                 finally:
                     program.stop()
 
-    def test_modes_and_always_on_top_keep_size_and_dock(self):
+    def test_modes_and_always_on_top_keep_place_size_and_dock(self):
+        # Each change of window flags leaves the main window its native window and its frame: it
+        # stays where it was and the list follows, time after time. A loaded machine delays the
+        # manager's events, which must not move either window.
+        steps = (("r", "simple mode", 142, False), ("r", "full mode", FULL_HEIGHT, False),
+                 ("s", "always on top", FULL_HEIGHT, True), ("s", "not on top", FULL_HEIGHT, False))
         with Desktop(tray=False, wm="openbox") as desktop:
             program, main, lists = self.start(desktop, 100, 120)
             try:
-                self.menu_item(desktop, main, "r")  # simple mode
-                (_, _, w, h), _ = self.settled(desktop, main, lists)
-                self.assertEqual((w, h), (OUTER_WIDTH, 142))
-                self.assert_docked(desktop, main, lists, "simple mode")
-                self.menu_item(desktop, main, "r")  # full mode again
-                (x, y, w, h), _ = self.settled(desktop, main, lists)
-                self.assertEqual((w, h), (OUTER_WIDTH, FULL_HEIGHT))
-                self.assert_docked(desktop, main, lists, "full mode")
-                self.menu_item(desktop, main, "s")  # always on top: new native windows
-                main, lists = program.windows(self)
-                self.assertIn("_NET_WM_STATE_ABOVE", desktop.net_wm_state(main))
-                self.assert_docked(desktop, main, lists, "always on top")
-                self.assertEqual(lists.get_wm_transient_for().id, main.id)
-                self.assertEqual(self.settled(desktop, main, lists)[0], (x, y, w, h))
+                for turn in (1, 2):
+                    for key, what, height, on_top in steps:
+                        what = f"{what}, turn {turn}"
+                        self.menu_item(desktop, main, key)
+                        self.assertEqual([w.id for w in program.windows(self)], [main.id, lists.id], what)
+                        frame, (x, y, _, list_height) = self.settled(desktop, main, lists)
+                        self.assertEqual((frame, (x, y, list_height)),
+                                         ((100, 120, OUTER_WIDTH, height), (100 + OUTER_WIDTH, 120, height)),
+                                         what)
+                        self.assertEqual("_NET_WM_STATE_ABOVE" in desktop.net_wm_state(main), on_top, what)
+                        # The window asks for a maximize button in full mode alone, and openbox
+                        # offers to maximize it accordingly.
+                        full = height == FULL_HEIGHT
+                        functions = desktop.cardinals(main, "_MOTIF_WM_HINTS")[1]
+                        self.assertEqual(bool(functions & MWM_FUNC_MAXIMIZE), full, what)
+                        actions = desktop.atom_names(main, "_NET_WM_ALLOWED_ACTIONS")
+                        self.assertEqual("_NET_WM_ACTION_MAXIMIZE_VERT" in actions, full, what)
+                        self.assertEqual(lists.get_wm_transient_for().id, main.id, what)
+                self.end(desktop, program, main)
+                self.assertEqual((program.config("main", "left"), program.config("main", "top")),
+                                 ("100", "120"))
             finally:
                 program.stop()
 

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "core/options.h"
+#include "stations/playlist.h"
 
 class QLabel;
 class QListWidget;
@@ -48,6 +49,15 @@ class StationListWindow : public QWidget {
   // Ctrl+D: the station that plays becomes a favourite, or stops being one.
   void favouriteRequested();
   void resetRequested();
+  // The station pop-up menu's own station items: a new station for the page; a station of an own
+  // category (as StationSelection::StationAt gives it) to edit, remove, or move to another own
+  // category (empty: a new one, to be named).
+  void addStationRequested(ListPage page);
+  void editStationRequested(ListPage page, const PlaylistStation& station);
+  void removeStationRequested(ListPage page, const PlaylistStation& station);
+  void moveStationRequested(ListPage page, const PlaylistStation& station, const QString& category);
+  // The category pop-up menu's export of the page's category row.
+  void exportRequested(ListPage page, int categoryRow);
   // The close box hid the window.
   void closedByUser();
   // The user began to choose: the pointer moved over a list or pressed in one. Once.
@@ -63,6 +73,10 @@ class StationListWindow : public QWidget {
  private:
   void WatchForChoosing(bool on);
   void ShowListMenu(const QPoint& globalPos);
+  // At `pos` in the page's category list.
+  void ShowCategoryMenu(ListPage page, const QPoint& pos);
+  // The items for an own station, in the station pop-up menu.
+  void AddOwnStationItems(QMenu& menu, ListPage page, const PlaylistStation& station);
   // At `pos` in the page's station list.
   void ShowStationMenu(ListPage page, const QPoint& pos);
   void MirrorSelection();

@@ -136,6 +136,29 @@ bool OwnStations::Remove(const QString& category, const QString& name) {
          found->stations.removeIf([&](const PlaylistStation& s) { return s.name == name; }) > 0;
 }
 
+bool OwnStations::Replace(const QString& category, const QString& name, PlaylistStation station) {
+  Category* found = FindCategory(category);
+  if (!found) return false;
+  const qsizetype row = std::find_if(found->stations.cbegin(), found->stations.cend(),
+                                     [&](const PlaylistStation& s) { return s.name == name; }) -
+                        found->stations.cbegin();
+  if (row == found->stations.size()) return false;
+  const OwnStations before = *this;
+  found->stations.removeAt(row);
+  const qsizetype left = found->stations.size();
+  const QString target = FileName(station.category, true);
+  const QString newName = FileName(station.name, false);
+  Add(std::move(station));
+  if (!Find(target, newName)) {  // nothing the file can hold: the station stays as it was
+    *this = before;
+    return false;
+  }
+  // Add may have added a category: look again.
+  Category* same = FindCategory(category);
+  if (same->stations.size() > left) same->stations.move(left, row);
+  return Encode() != before.Encode();
+}
+
 bool OwnStations::RemoveCategory(const QString& category) {
   return categories_.removeIf([&](const Category& c) { return c.name == category; }) > 0;
 }

@@ -1,3 +1,5 @@
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 
@@ -5,6 +7,7 @@
 #include "stations/own_station_edit.h"
 #include "stations/playlist.h"
 #include "support/station_lists.h"
+#include "widgets/station_editor.h"
 
 namespace quenvox::test {
 namespace {
@@ -241,6 +244,24 @@ TEST_F(OwnStationTest, ExportsReadBackAsTheSameStations) {
   prompts_.files.clear();
   ChooseForCategory(3, QStringLiteral("导出..."));
   EXPECT_EQ(QDir(dir_.path()).entryList(QStringList{"out*"}).size(), 6);
+}
+
+// The editor the scripted prompts stand in for: it starts as asked and gives back what is entered,
+// a category typed in included.
+TEST(StationEditorTest, GivesBackWhatIsEntered) {
+  StationEditor editor(QStringLiteral("编辑电台"), {"A", "http://a/1", "其他", ListPage::Tv},
+                       {"收藏", "其他"});
+  EXPECT_EQ(editor.windowTitle(), QStringLiteral("编辑电台"));
+  EXPECT_EQ(Control<QComboBox>(editor, QStringLiteral("组合框_分类")).count(), 2);
+  StationDraft draft = editor.draft();
+  EXPECT_EQ((std::tuple{draft.name, draft.address, draft.category, draft.page}),
+            (std::tuple{QString("A"), QString("http://a/1"), QString("其他"), ListPage::Tv}));
+  Control<QLineEdit>(editor, QStringLiteral("编辑框_名称")).setText(QStringLiteral("B"));
+  Control<QComboBox>(editor, QStringLiteral("组合框_分类")).setEditText(QStringLiteral("新的"));
+  Control<QComboBox>(editor, QStringLiteral("组合框_页面")).setCurrentIndex(0);
+  draft = editor.draft();
+  EXPECT_EQ((std::tuple{draft.name, draft.category, draft.page}),
+            (std::tuple{QString("B"), QString("新的"), ListPage::Radio}));
 }
 
 }  // namespace

@@ -266,9 +266,7 @@ void StationListWindow::ShowListMenu(const QPoint& globalPos) {
 void StationListWindow::ShowStationMenu(ListPage page, const QPoint& pos) {
   ChoiceList* list = stationList(page);
   const int row = list->indexAt(pos).row();
-  auto* menu = new QMenu(this);
-  menu->setObjectName(QStringLiteral("电台菜单"));
-  menu->setAttribute(Qt::WA_DeleteOnClose);
+  QMenu* menu = NewPopup(u"电台菜单");
   if (row >= 0) {
     const int categoryRow = selection_.categoryRow(page);
     const PlaylistStation station = selection_.StationAt(page, categoryRow, row);
@@ -285,9 +283,7 @@ void StationListWindow::ShowStationMenu(ListPage page, const QPoint& pos) {
   }
   connect(menu->addAction(QStringLiteral("添加电台...")), &QAction::triggered, this,
           [this, page] { Q_EMIT addStationRequested(page); });
-  menu->addSeparator();
-  menu->addActions(listMenu_->actions());
-  menu->popup(list->viewport()->mapToGlobal(pos));
+  PopUpWithListItems(*menu, *list, pos);
 }
 
 void StationListWindow::AddOwnStationItems(QMenu& menu, ListPage page,
@@ -312,16 +308,25 @@ void StationListWindow::AddOwnStationItems(QMenu& menu, ListPage page,
 void StationListWindow::ShowCategoryMenu(ListPage page, const QPoint& pos) {
   ChoiceList* list = categoryList(page);
   const int row = list->indexAt(pos).row();
-  auto* menu = new QMenu(this);
-  menu->setObjectName(QStringLiteral("分类菜单"));
-  menu->setAttribute(Qt::WA_DeleteOnClose);
+  QMenu* menu = NewPopup(u"分类菜单");
   QAction* exportItem = menu->addAction(QStringLiteral("导出..."));
   exportItem->setEnabled(row >= 0);
   connect(exportItem, &QAction::triggered, this,
           [this, page, row] { Q_EMIT exportRequested(page, row); });
-  menu->addSeparator();
-  menu->addActions(listMenu_->actions());
-  menu->popup(list->viewport()->mapToGlobal(pos));
+  PopUpWithListItems(*menu, *list, pos);
+}
+
+QMenu* StationListWindow::NewPopup(const char16_t* name) {
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QString::fromUtf16(name));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  return menu;
+}
+
+void StationListWindow::PopUpWithListItems(QMenu& menu, QListWidget& list, const QPoint& pos) {
+  menu.addSeparator();
+  menu.addActions(listMenu_->actions());
+  menu.popup(list.viewport()->mapToGlobal(pos));
 }
 
 void StationListWindow::contextMenuEvent(QContextMenuEvent* event) {

@@ -75,6 +75,10 @@ class StationListWindow : public QWidget {
   void ShowListMenu(const QPoint& globalPos);
   // At `pos` in the page's category list.
   void ShowCategoryMenu(ListPage page, const QPoint& pos);
+  // A pop-up menu of a list, deleted once closed.
+  QMenu* NewPopup(const char16_t* name);
+  // Adds the list menu's items and shows the menu at `pos` in the list.
+  void PopUpWithListItems(QMenu& menu, QListWidget& list, const QPoint& pos);
   // The items for an own station, in the station pop-up menu.
   void AddOwnStationItems(QMenu& menu, ListPage page, const PlaylistStation& station);
   // At `pos` in the page's station list.

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QAction>
+#include <QListWidget>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <stdexcept>
 
@@ -23,6 +25,13 @@ inline QAction& MenuItem(const QObject& root, const QString& caption) {
     if (action->text() == caption) return *action;
   }
   throw std::runtime_error("no menu item " + caption.toStdString());
+}
+
+// The rows of a list, top to bottom.
+inline QStringList Items(const QListWidget& list) {
+  QStringList items;
+  for (int i = 0; i < list.count(); ++i) items << list.item(i)->text();
+  return items;
 }
 
 }  // namespace quenvox::test

@@ -12,12 +12,6 @@
 namespace quenvox::test {
 namespace {
 
-QStringList Items(const QListWidget& list) {
-  QStringList items;
-  for (int i = 0; i < list.count(); ++i) items << list.item(i)->text();
-  return items;
-}
-
 // The stations as a playlist reader gives them back: names and addresses.
 using Entries = QList<std::pair<QString, QStringList>>;
 Entries EntriesOf(const QList<PlaylistStation>& stations) {
@@ -38,6 +32,11 @@ class OwnStationTest : public MainWindowTest {
   void StartShown() {
     Start();
     window().show();
+  }
+  // Starts with this own radio stations file.
+  void StartShownWith(const QString& ownRadio) {
+    WriteGbkFile(path(QStringLiteral("data/myradio.ini")), ownRadio);
+    StartShown();
   }
   QListWidget& categories() { return control<QListWidget>(QStringLiteral("列表框电台")); }
   QListWidget& stations() { return control<QListWidget>(QStringLiteral("列表框电台项目")); }
@@ -132,9 +131,7 @@ TEST_F(OwnStationTest, RefusedEntriesAreNotStored) {
 }
 
 TEST_F(OwnStationTest, EditingRenamesAndReaddressesInPlace) {
-  WriteGbkFile(path(QStringLiteral("data/myradio.ini")),
-               QStringLiteral("[我的电台]\nA=http://a/1\nA=http://a/2\nB=http://b/1\n"));
-  StartShown();
+  StartShownWith(QStringLiteral("[我的电台]\nA=http://a/1\nA=http://a/2\nB=http://b/1\n"));
   categories().setCurrentRow(2);
   prompts_.stations = {{"A2", "http://a/9", "我的电台", ListPage::Radio}};
   ChooseForStation(0, QStringLiteral("编辑电台..."));
@@ -160,9 +157,7 @@ TEST_F(OwnStationTest, EditingRenamesAndReaddressesInPlace) {
 }
 
 TEST_F(OwnStationTest, RemovalAsksFirst) {
-  WriteGbkFile(path(QStringLiteral("data/myradio.ini")),
-               QStringLiteral("[收藏]\nA=http://a/1\nB=http://b/1\n"));
-  StartShown();
+  StartShownWith(QStringLiteral("[收藏]\nA=http://a/1\nB=http://b/1\n"));
   ASSERT_EQ(categories().currentRow(), 0);
   prompts_.answers = {PromptAnswer::No};
   ChooseForStation(1, QStringLiteral("删除电台"));
@@ -175,9 +170,7 @@ TEST_F(OwnStationTest, RemovalAsksFirst) {
 }
 
 TEST_F(OwnStationTest, StationsMoveToOwnCategories) {
-  WriteGbkFile(path(QStringLiteral("data/myradio.ini")),
-               QStringLiteral("[我的电台]\nA=http://a/1\nB=http://b/1\n[其他]\n"));
-  StartShown();
+  StartShownWith(QStringLiteral("[我的电台]\nA=http://a/1\nB=http://b/1\n[其他]\n"));
   categories().setCurrentRow(2);
   ASSERT_EQ(categories().currentItem()->text(), QStringLiteral("我的电台"));
   QMenu& menu = PopUp(stations(), 0, QStringLiteral("电台菜单"));
@@ -215,10 +208,8 @@ TEST_F(OwnStationTest, ShippedStationsHaveNoOwnStationItems) {
 // station list (names whose GBK bytes hold "[" and "]") and the favourites (a station with two
 // addresses), in each format.
 TEST_F(OwnStationTest, ExportsReadBackAsTheSameStations) {
-  WriteGbkFile(
-      path(QStringLiteral("data/myradio.ini")),
+  StartShownWith(
       QStringLiteral("[收藏]\n双地址=http://f/1\n双地址=http://f/2\nÄ & <b>=http://f/3\n"));
-  StartShown();
   const Entries favourites = {{"双地址", {"http://f/1", "http://f/2"}},
                               {"Ä & <b>", {"http://f/3"}}};
   const Entries news = {

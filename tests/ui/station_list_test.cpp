@@ -14,12 +14,6 @@
 namespace quenvox::test {
 namespace {
 
-QStringList Items(const QListWidget& list) {
-  QStringList items;
-  for (int i = 0; i < list.count(); ++i) items << list.item(i)->text();
-  return items;
-}
-
 // The station list window shows the station selection and hands the user's choices on.
 class StationListTest : public MainWindowTest {
  protected:

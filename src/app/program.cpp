@@ -8,6 +8,7 @@
 #include "engine/engine_loader.h"
 #include "online/vendor_server.h"
 #include "platform/graphics.h"
+#include "shell/own_station_prompts.h"
 #include "stations/list_update.h"
 
 namespace quenvox {
@@ -189,6 +190,15 @@ void Program::ConnectStations() {
                    &MessagePresenter::ShowUpdateReport);
   QObject::connect(l, &StationListWindow::resetRequested, presenter_.get(),
                    &MessagePresenter::ConfirmListReset);
+  auto* own = new OwnStationPrompts(*selection_, l);
+  QObject::connect(l, &StationListWindow::addStationRequested, own, &OwnStationPrompts::AddStation);
+  QObject::connect(l, &StationListWindow::editStationRequested, own,
+                   &OwnStationPrompts::EditStation);
+  QObject::connect(l, &StationListWindow::removeStationRequested, own,
+                   &OwnStationPrompts::RemoveStation);
+  QObject::connect(l, &StationListWindow::moveStationRequested, own,
+                   &OwnStationPrompts::MoveStation);
+  QObject::connect(l, &StationListWindow::exportRequested, own, &OwnStationPrompts::ExportCategory);
   QObject::connect(l, &StationListWindow::choosingStarted, l, [this] { engine_->preload(); });
   QObject::connect(l, &StationListWindow::closedByUser, mainWindow_.data(),
                    &MainWindow::ShowStationListClosed);

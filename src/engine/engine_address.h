@@ -48,6 +48,12 @@ inline AddressKind classifyAddress(QStringView address, bool windowsPaths
   return AddressKind::Refused;
 }
 
+// What a station of the lists may hold: the lists arrive over the network, so only network
+// addresses, never local files. A user's own station is held to the same rule.
+inline bool isStationAddress(QStringView address) {
+  return classifyAddress(address) == AddressKind::Network;
+}
+
 // What the engine actually opens: a refused address is refused, and so is a local path that
 // names a directory (it would otherwise open as a playlist of its contents).
 inline bool isPlayableAddress(const QString& address) {

@@ -66,7 +66,7 @@ bool PlaybackController::OpenMedia(const QString& address) {
 }
 
 bool PlaybackController::OpenStationAddress(const QString& address) {
-  if (classifyAddress(address) == AddressKind::Network) return OpenMedia(address);
+  if (isStationAddress(address)) return OpenMedia(address);
   status_.ShowCannotOpen();
   return false;
 }

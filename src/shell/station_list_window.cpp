@@ -19,6 +19,7 @@
 #include "online/ad_rotator.h"
 #include "platform/window_hints.h"
 #include "shell/link_label.h"
+#include "stations/own_station_edit.h"
 #include "stations/station_finder.h"
 #include "stations/station_selection.h"
 #include "widgets/choice_list.h"
@@ -164,9 +165,7 @@ StationListWindow::StationListWindow(StationSelection& selection, QWidget* owner
         stationList(page), &ChoiceList::rowDoubleClicked, this,
         [this, page](int, bool chosenByPress) { Q_EMIT stationActivated(page, chosenByPress); });
     connect(categoryList(page), &QWidget::customContextMenuRequested, this,
-            [this, list = categoryList(page)](const QPoint& p) {
-              ShowListMenu(list->viewport()->mapToGlobal(p));
-            });
+            [this, page](const QPoint& p) { ShowCategoryMenu(page, p); });
     connect(stationList(page), &QWidget::customContextMenuRequested, this,
             [this, page](const QPoint& p) { ShowStationMenu(page, p); });
   }
@@ -334,8 +333,7 @@ void StationListWindow::ShowListMenu(const QPoint& globalPos) {
 void StationListWindow::ShowStationMenu(ListPage page, const QPoint& pos) {
   ChoiceList* list = stationList(page);
   const int row = list->indexAt(pos).row();
-  auto* menu = new QMenu(this);
-  menu->setAttribute(Qt::WA_DeleteOnClose);
+  QMenu* menu = NewPopup(u"电台菜单");
   if (row >= 0) {
     const int categoryRow = selection_.categoryRow(page);
     const PlaylistStation station = selection_.StationAt(page, categoryRow, row);
@@ -346,9 +344,56 @@ void StationListWindow::ShowStationMenu(ListPage page, const QPoint& pos) {
     connect(toggle, &QAction::triggered, this,
             [this, page, station] { selection_.ToggleFavourite(page, station); });
     menu->addSeparator();
+    if (selection_.IsOwnCategory(page, categoryRow) && !station.addresses.isEmpty()) {
+      AddOwnStationItems(*menu, page, station);
+    }
   }
-  menu->addActions(listMenu_->actions());
-  menu->popup(list->viewport()->mapToGlobal(pos));
+  connect(menu->addAction(QStringLiteral("添加电台...")), &QAction::triggered, this,
+          [this, page] { Q_EMIT addStationRequested(page); });
+  PopUpWithListItems(*menu, *list, pos);
+}
+
+void StationListWindow::AddOwnStationItems(QMenu& menu, ListPage page,
+                                           const PlaylistStation& station) {
+  connect(menu.addAction(QStringLiteral("编辑电台...")), &QAction::triggered, this,
+          [this, page, station] { Q_EMIT editStationRequested(page, station); });
+  connect(menu.addAction(QStringLiteral("删除电台")), &QAction::triggered, this,
+          [this, page, station] { Q_EMIT removeStationRequested(page, station); });
+  QMenu* move = menu.addMenu(QStringLiteral("移到分类"));
+  QStringList targets = OwnTargetCategories(selection_, page);
+  targets.removeAll(station.category);
+  targets.append(QString());
+  for (const QString& category : targets) {
+    QAction* to = move->addAction(category.isEmpty() ? QStringLiteral("新分类...") : category);
+    connect(to, &QAction::triggered, this, [this, page, station, category] {
+      Q_EMIT moveStationRequested(page, station, category);
+    });
+  }
+}
+
+// The category under the pointer, then the list's own items.
+void StationListWindow::ShowCategoryMenu(ListPage page, const QPoint& pos) {
+  ChoiceList* list = categoryList(page);
+  const int row = list->indexAt(pos).row();
+  QMenu* menu = NewPopup(u"分类菜单");
+  QAction* exportItem = menu->addAction(QStringLiteral("导出..."));
+  exportItem->setEnabled(row >= 0);
+  connect(exportItem, &QAction::triggered, this,
+          [this, page, row] { Q_EMIT exportRequested(page, row); });
+  PopUpWithListItems(*menu, *list, pos);
+}
+
+QMenu* StationListWindow::NewPopup(const char16_t* name) {
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QString::fromUtf16(name));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  return menu;
+}
+
+void StationListWindow::PopUpWithListItems(QMenu& menu, QListWidget& list, const QPoint& pos) {
+  menu.addSeparator();
+  menu.addActions(listMenu_->actions());
+  menu.popup(list.viewport()->mapToGlobal(pos));
 }
 
 void StationListWindow::contextMenuEvent(QContextMenuEvent* event) {

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "core/options.h"
+#include "stations/playlist.h"
 
 class QKeyEvent;
 class QLabel;
@@ -58,6 +59,15 @@ class StationListWindow : public QWidget {
   void searchEdited(const QString& text);
   // Enter or a double click on a search result: the match of that row is to play.
   void searchResultChosen(int row);
+  // The station pop-up menu's own station items: a new station for the page; a station of an own
+  // category (as StationSelection::StationAt gives it) to edit, remove, or move to another own
+  // category (empty: a new one, to be named).
+  void addStationRequested(ListPage page);
+  void editStationRequested(ListPage page, const PlaylistStation& station);
+  void removeStationRequested(ListPage page, const PlaylistStation& station);
+  void moveStationRequested(ListPage page, const PlaylistStation& station, const QString& category);
+  // The category pop-up menu's export of the page's category row.
+  void exportRequested(ListPage page, int categoryRow);
   // The close box hid the window.
   void closedByUser();
   // The user began to choose: the pointer moved over a list or pressed in one. Once.
@@ -73,6 +83,14 @@ class StationListWindow : public QWidget {
  private:
   void WatchForChoosing(bool on);
   void ShowListMenu(const QPoint& globalPos);
+  // At `pos` in the page's category list.
+  void ShowCategoryMenu(ListPage page, const QPoint& pos);
+  // A pop-up menu of a list, deleted once closed.
+  QMenu* NewPopup(const char16_t* name);
+  // Adds the list menu's items and shows the menu at `pos` in the list.
+  void PopUpWithListItems(QMenu& menu, QListWidget& list, const QPoint& pos);
+  // The items for an own station, in the station pop-up menu.
+  void AddOwnStationItems(QMenu& menu, ListPage page, const PlaylistStation& station);
   // At `pos` in the page's station list.
   void ShowStationMenu(ListPage page, const QPoint& pos);
   void MirrorSelection();

@@ -1,5 +1,6 @@
 #include "stations/own_stations.h"
 
+#include <QHash>
 #include <QStringView>
 #include <algorithm>
 
@@ -36,7 +37,10 @@ QString FileAddress(QStringView address) {
 
 OwnStations OwnStations::Parse(const QByteArray& bytes) {
   OwnStations own;
-  Category* current = nullptr;
+  // The rows of each category's stations by name: the lines of a station merge without a search
+  // through its category, which may hold thousands.
+  QList<QHash<QString, qsizetype>> rows;
+  qsizetype current = -1;
   const QString text = DecodeText(bytes);
   for (QStringView line : QStringView(text).tokenize(u'\n')) {
     if (line.endsWith(u'\r')) line.chop(1);
@@ -46,21 +50,29 @@ OwnStations OwnStations::Parse(const QByteArray& bytes) {
       name.remove(u'[');
       name.remove(u']');
       name = Trimmed(name).toString();
-      current = own.FindCategory(name);
-      if (!current) current = &own.categories_.emplace_back(Category{name, {}});
+      const auto& categories = own.categories_;
+      current = std::find_if(categories.cbegin(), categories.cend(),
+                             [&](const Category& c) { return c.name == name; }) -
+                categories.cbegin();
+      if (current == categories.size()) {
+        own.categories_.append({name, {}});
+        rows.emplaceBack();
+      }
       continue;
     }
     const qsizetype eq = line.indexOf(u'=');
-    if (!current || eq < 0) continue;
+    if (current < 0 || eq < 0) continue;
     const QString name = Trimmed(line.first(eq)).toString();
     const QString address = Trimmed(line.sliced(eq + 1)).toString();
     if (name.isEmpty() || address.isEmpty()) continue;
-    auto same = std::find_if(current->stations.begin(), current->stations.end(),
-                             [&](const PlaylistStation& s) { return s.name == name; });
-    if (same == current->stations.end()) {
-      current->stations.append({name, {address}, current->name});
-    } else if (!same->addresses.contains(address)) {
-      same->addresses.append(address);
+    Category& category = own.categories_[current];
+    const auto row = rows[current].constFind(name);
+    if (row == rows[current].cend()) {
+      rows[current].insert(name, category.stations.size());
+      category.stations.append({name, {address}, category.name});
+    } else if (QStringList& addresses = category.stations[*row].addresses;
+               !addresses.contains(address)) {
+      addresses.append(address);
     }
   }
   return own;
@@ -134,6 +146,29 @@ bool OwnStations::Remove(const QString& category, const QString& name) {
   Category* found = FindCategory(category);
   return found &&
          found->stations.removeIf([&](const PlaylistStation& s) { return s.name == name; }) > 0;
+}
+
+bool OwnStations::Replace(const QString& category, const QString& name, PlaylistStation station) {
+  Category* found = FindCategory(category);
+  if (!found) return false;
+  const qsizetype row = std::find_if(found->stations.cbegin(), found->stations.cend(),
+                                     [&](const PlaylistStation& s) { return s.name == name; }) -
+                        found->stations.cbegin();
+  if (row == found->stations.size()) return false;
+  const OwnStations before = *this;
+  found->stations.removeAt(row);
+  const qsizetype left = found->stations.size();
+  const QString target = FileName(station.category, true);
+  const QString newName = FileName(station.name, false);
+  Add(std::move(station));
+  if (!Find(target, newName)) {  // nothing the file can hold: the station stays as it was
+    *this = before;
+    return false;
+  }
+  // Add may have added a category: look again.
+  Category* same = FindCategory(category);
+  if (same->stations.size() > left) same->stations.move(left, row);
+  return Encode() != before.Encode();
 }
 
 bool OwnStations::RemoveCategory(const QString& category) {

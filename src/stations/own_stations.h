@@ -44,6 +44,9 @@ class OwnStations {
   // Removes the named station from the category; returns whether it was there.
   bool Remove(const QString& category, const QString& name);
   bool RemoveCategory(const QString& category);
+  // Puts `station` in place of the named one of the category: at its row when it stays in that
+  // category under a name not taken there, else as Add puts it. Returns whether the file changed.
+  bool Replace(const QString& category, const QString& name, PlaylistStation station);
   // Puts the station first in the category, removing any station of the same name or first
   // address there, and keeps at most `limit` stations.
   void PutFirst(PlaylistStation station, int limit);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include "core/trace.h"
+#include "widgets/station_editor.h"
 
 namespace quenvox {
 namespace {
@@ -76,6 +78,38 @@ QString AskOpenFile(const QString& filter, const QString& directory) {
   }
   return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), directory,
                                       QtFileFilter(filter));
+}
+
+QString AskSaveFile(const QString& filter, const QString& path) {
+  if (scripted) {
+    scripted->records.push_back(
+        {.kind = PromptRecord::SaveFile, .filter = filter, .directory = path});
+    return TakeFront(scripted->files, QString());
+  }
+  QString chosenFilter;
+  QString chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), path,
+                                                QtFileFilter(filter), &chosenFilter);
+  static const QRegularExpression kFirstExtension(QStringLiteral("\\*(\\.[^ ;)]+)"));
+  const QRegularExpressionMatch extension = kFirstExtension.match(chosenFilter);
+  if (!chosen.isEmpty() && QFileInfo(chosen).suffix().isEmpty() && extension.hasMatch()) {
+    chosen += extension.captured(1);
+  }
+  return chosen;
+}
+
+std::optional<StationDraft> AskStation(const QString& title, const StationDraft& initial,
+                                       const QStringList& categories) {
+  if (scripted) {
+    scripted->records.push_back({.kind = PromptRecord::Station,
+                                 .title = title,
+                                 .station = initial,
+                                 .categories = categories});
+    if (scripted->stations.empty()) return std::nullopt;
+    return TakeFront(scripted->stations, StationDraft());
+  }
+  StationEditor editor(title, initial, categories, QApplication::activeWindow());
+  if (editor.exec() != QDialog::Accepted) return std::nullopt;
+  return editor.draft();
 }
 
 std::optional<QColor> AskColor(const QColor& initial) {

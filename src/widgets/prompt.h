@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "stations/own_station_edit.h"
+
 namespace quenvox {
 
 enum class PromptIcon { None, Information, Question, Warning, Error };
@@ -21,6 +23,16 @@ PromptAnswer ShowMessage(const QString& text, const QString& title, PromptIcon i
 // cancelled.
 QString AskOpenFile(const QString& filter, const QString& directory);
 
+// The save-file dialog over the active window, starting at `path` (a folder or a file name there).
+// A name chosen without an extension gets that of the filter chosen. Empty when cancelled.
+QString AskSaveFile(const QString& filter, const QString& path);
+
+// The station editor over the active window (widgets/station_editor.h): name, address, category
+// (one of `categories` or a new one) and page, starting as `initial`. The station as entered, or
+// nothing when cancelled.
+std::optional<StationDraft> AskStation(const QString& title, const StationDraft& initial,
+                                       const QStringList& categories);
+
 // The colour dialog over the active window, starting at `initial`. Nothing when cancelled.
 std::optional<QColor> AskColor(const QColor& initial);
 
@@ -34,19 +46,21 @@ std::optional<QString> AskLine(const QString& title, const QString& label, const
 QString QtFileFilter(const QString& filter);
 
 struct PromptRecord {
-  enum Kind { Message, OpenFile, Color, Line } kind;
+  enum Kind { Message, OpenFile, SaveFile, Color, Line, Station } kind;
   QString text{}, title{};  // a line dialog's label is its text
   PromptIcon icon = PromptIcon::None;
   PromptButtons buttons = PromptButtons::Ok;
   QString filter{}, directory{};
-  QString initial{};  // what a line dialog's line starts as
+  QString initial{};         // what a line dialog's line starts as
+  StationDraft station{};    // what the station editor starts as
+  QStringList categories{};  // the categories it offers
 };
 
 // While one exists, every prompt is recorded and answered from its queues instead of showing a
 // dialog: messages by `answers` (Ok for Ok boxes, No for Yes/No boxes when empty), open-file
-// dialogs by `files` (empty, i.e. cancelled, when empty), colour dialogs by `colors` and line
-// dialogs by `lines` (cancelled when empty). The newest one answers; the one it replaced answers
-// again once it is gone.
+// and save-file dialogs by `files` (empty, i.e. cancelled, when empty), colour dialogs by
+// `colors`, line dialogs by `lines` and station editors by `stations` (cancelled when empty). The
+// newest one answers; the one it replaced answers again once it is gone.
 class ScriptedPrompts {
  public:
   ScriptedPrompts();
@@ -59,6 +73,7 @@ class ScriptedPrompts {
   std::deque<QString> files;
   std::deque<QColor> colors;
   std::deque<QString> lines;
+  std::deque<StationDraft> stations;
 
  private:
   ScriptedPrompts* previous_;

@@ -164,7 +164,7 @@ void ClosePopup() {
 }
 
 // A right click on any list opens its menu and selects nothing: on a station, the menu offers
-// that station as a favourite, then the list's items.
+// that station as a favourite and a new station, on a category its export; then the list's items.
 TEST_F(StationListTest, RightClickOnlyOpensTheListMenu) {
   WriteConfig(QStringLiteral("[main]\nplayer=1"));
   Start();
@@ -172,7 +172,8 @@ TEST_F(StationListTest, RightClickOnlyOpensTheListMenu) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&lists()));
   const QStringList listItems{"&U.更新列表", "&R.重置列表"};
   const std::pair<const char16_t*, QStringList> cases[] = {
-      {u"列表框电台项目", QStringList{"收藏", QString()} + listItems}, {u"列表框电台", listItems}};
+      {u"列表框电台项目", QStringList{"收藏", QString(), "添加电台...", QString()} + listItems},
+      {u"列表框电台", QStringList{"导出...", QString()} + listItems}};
   for (const auto& [name, items] : cases) {
     QListWidget& l = list(name);
     const int row = l.currentRow();

@@ -61,22 +61,20 @@ void MoveFrameTo(QWidget& w, QPoint topLeft) {
   w.move(topLeft + w.frameGeometry().topLeft() - FrameOf(w).topLeft());
 }
 
-// Sets or clears a window flag. A window that has its native window keeps it, mapped and framed
-// when shown: the window manager learns the change from the window's hints and state.
-// setWindowFlag() would hide it and make a new native window for some flags (at once, or as it
-// is next shown), which the manager frames anew: the places Qt learns meanwhile are the manager's
-// steps in between, and the station list window would name a native window that is gone as its
-// owner.
+// Sets or clears a window flag. A shown window keeps its native window, mapped and framed: the
+// window manager learns the change from the window's hints and state. setWindowFlag() would hide
+// it (and make a new native window for some flags), which the manager frames anew, and the places
+// Qt learns meanwhile are the manager's steps in between. A hidden window takes the change before
+// it is mapped: the window system makes a new native window for some flags as it maps one.
 void ChangeWindowFlag(QWidget& w, Qt::WindowType flag, bool on) {
-  QWindow* window = w.windowHandle();
-  if (!window) {
+  if (!w.isVisible()) {
     w.setWindowFlag(flag, on);
     return;
   }
   Qt::WindowFlags flags = w.windowFlags();
   flags.setFlag(flag, on);
   w.overrideWindowFlags(flags);
-  window->setFlags(flags);
+  w.windowHandle()->setFlags(flags);
 }
 
 }  // namespace
@@ -603,9 +601,16 @@ void MainWindow::showEvent(QShowEvent* event) {
   if (shownOnce_) return;
   shownOnce_ = true;
   setFocus();
-  if (stationList_) stationList_->show();
-  LayoutControls();
-  DockAndSnap();
+  // The station list window, which names the main window its owner, is shown once the main
+  // window is: the window system may make the main window's native window anew as it maps it.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (stationList_) stationList_->show();
+        LayoutControls();
+        DockAndSnap();
+      },
+      Qt::QueuedConnection);
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {

@@ -37,6 +37,7 @@ Program::Program(const EngineFactory& makeEngine) {
   status_ = std::make_unique<PlayerStatus>(*engine_, *selection_);
   playback_ = std::make_unique<PlaybackController>(*engine_, *status_);
   navigator_ = std::make_unique<TrackNavigator>(*engine_, *playback_, *selection_);
+  importer_ = std::make_unique<PlaylistImporter>(*selection_);
   listUpdater_ = std::make_unique<ListUpdater>(*selection_);
   updates_ = std::make_unique<UpdateChecker>();
   presenter_ = std::make_unique<MessagePresenter>(*listUpdater_, *playback_);
@@ -95,7 +96,15 @@ void Program::ConnectPlayback() {
   QObject::connect(w, &MainWindow::fullScreenRequested, p, &PlaybackController::EnterFullScreen);
   QObject::connect(w, &MainWindow::leaveFullScreenRequested, p,
                    &PlaybackController::LeaveFullScreen);
-  QObject::connect(w, &MainWindow::fileDropped, p, &PlaybackController::PlayDroppedFile);
+  QObject::connect(w, &MainWindow::fileDropped, importer_.get(), &PlaylistImporter::Open);
+  QObject::connect(presenter_.get(), &MessagePresenter::playlistChosen, importer_.get(),
+                   &PlaylistImporter::Open);
+  QObject::connect(importer_.get(), &PlaylistImporter::mediaRequested, p,
+                   &PlaybackController::PlayDroppedFile);
+  QObject::connect(importer_.get(), &PlaylistImporter::stationRequested, n,
+                   &TrackNavigator::PlayStation);
+  QObject::connect(importer_.get(), &PlaylistImporter::finished, presenter_.get(),
+                   &MessagePresenter::ShowImportOutcome);
   QObject::connect(w, &MainWindow::closingDown, p, &PlaybackController::StopAndClose);
   QObject::connect(w, &MainWindow::settingsRequested, w, [this] { ShowSettingsWindow(); });
   QObject::connect(w, &MainWindow::aboutRequested, w, [this] { ShowAboutWindow(); });
@@ -153,6 +162,7 @@ void Program::ConnectStations() {
   QObject::connect(l, &StationListWindow::resetRequested, presenter_.get(),
                    &MessagePresenter::ConfirmListReset);
   QObject::connect(l, &StationListWindow::choosingStarted, l, [this] { engine_->preload(); });
+  QObject::connect(l, &StationListWindow::itemDropped, importer_.get(), &PlaylistImporter::Open);
   QObject::connect(l, &StationListWindow::closedByUser, mainWindow_.data(),
                    &MainWindow::ShowStationListClosed);
   QObject::connect(ads_, &AdRotator::adChanged, l, &StationListWindow::ShowAd);

@@ -20,6 +20,7 @@
 #include "shell/presenter.h"
 #include "shell/station_list_window.h"
 #include "stations/list_update.h"
+#include "stations/playlist_import.h"
 #include "stations/station_selection.h"
 
 namespace quenvox {
@@ -44,6 +45,8 @@ class Program {
   Program& operator=(const Program&) = delete;
 
   MainWindow& mainWindow() const { return *mainWindow_; }
+  // Opens the command line's files and addresses, and those another start hands over.
+  PlaylistImporter& importer() const { return *importer_; }
 
   // The player's place on the desktop's session bus (media keys, player controls). Run once the
   // windows show: it costs the start nothing.
@@ -76,6 +79,7 @@ class Program {
   std::unique_ptr<PlayerStatus> status_;
   std::unique_ptr<PlaybackController> playback_;
   std::unique_ptr<TrackNavigator> navigator_;
+  std::unique_ptr<PlaylistImporter> importer_;
   std::unique_ptr<ListUpdater> listUpdater_;
   std::unique_ptr<MprisService> mpris_;
   std::unique_ptr<UpdateChecker> updates_;

@@ -161,6 +161,7 @@ void PlayerStatus::ShowNowPlayingLine() {
 
 void PlayerStatus::OnStatusChange() {
   const int state = engine_.playState();
+  if (state == kPlayReady && openFailureHandler_ && openFailureHandler_()) return;
   switch (state) {
     case kPlayStopped:
       SetTimerInterval(realTimeClock_, 0);

@@ -1,7 +1,6 @@
 #include "stations/own_stations.h"
 
 #include <QStringView>
-#include <algorithm>
 
 #include "core/text.h"
 
@@ -47,7 +46,7 @@ OwnStations OwnStations::Parse(const QByteArray& bytes) {
       name.remove(u']');
       name = Trimmed(name).toString();
       current = own.FindCategory(name);
-      if (!current) current = &own.categories_.emplace_back(Category{name, {}});
+      if (!current) current = &own.categories_.emplace_back(Category{name, {}, {}});
       continue;
     }
     const qsizetype eq = line.indexOf(u'=');
@@ -55,9 +54,9 @@ OwnStations OwnStations::Parse(const QByteArray& bytes) {
     const QString name = Trimmed(line.first(eq)).toString();
     const QString address = Trimmed(line.sliced(eq + 1)).toString();
     if (name.isEmpty() || address.isEmpty()) continue;
-    auto same = std::find_if(current->stations.begin(), current->stations.end(),
-                             [&](const PlaylistStation& s) { return s.name == name; });
-    if (same == current->stations.end()) {
+    PlaylistStation* same = current->Find(name);
+    if (!same) {
+      current->rows.insert(name, current->stations.size());
       current->stations.append({name, {address}, current->name});
     } else if (!same->addresses.contains(address)) {
       same->addresses.append(address);
@@ -92,16 +91,12 @@ QList<PlaylistStation> OwnStations::stations(const QString& category) const {
 
 const PlaylistStation* OwnStations::Find(const QString& category, const QString& name) const {
   const Category* found = FindCategory(category);
-  if (!found) return nullptr;
-  for (const PlaylistStation& station : found->stations) {
-    if (station.name == name) return &station;
-  }
-  return nullptr;
+  return found ? const_cast<Category*>(found)->Find(name) : nullptr;
 }
 
 QString OwnStations::AddCategory(const QString& name) {
   const QString fileName = FileName(name, true);
-  if (!fileName.isEmpty() && !FindCategory(fileName)) categories_.append({fileName, {}});
+  if (!fileName.isEmpty() && !FindCategory(fileName)) categories_.append({fileName, {}, {}});
   return fileName;
 }
 
@@ -115,25 +110,27 @@ bool OwnStations::Add(PlaylistStation station) {
   }
   Category* category = FindCategory(station.category);
   if (!category || station.name.isEmpty() || addresses.isEmpty()) return false;
-  for (PlaylistStation& same : category->stations) {
-    if (same.name != station.name) continue;
+  if (PlaylistStation* same = category->Find(station.name)) {
     bool changed = false;
     for (const QString& address : addresses) {
-      if (same.addresses.contains(address)) continue;
-      same.addresses.append(address);
+      if (same->addresses.contains(address)) continue;
+      same->addresses.append(address);
       changed = true;
     }
     return changed;
   }
   station.addresses = addresses;
+  category->rows.insert(station.name, category->stations.size());
   category->stations.append(std::move(station));
   return true;
 }
 
 bool OwnStations::Remove(const QString& category, const QString& name) {
   Category* found = FindCategory(category);
-  return found &&
-         found->stations.removeIf([&](const PlaylistStation& s) { return s.name == name; }) > 0;
+  if (!found || !found->stations.removeIf([&](const PlaylistStation& s) { return s.name == name; }))
+    return false;
+  found->Reindex();
+  return true;
 }
 
 bool OwnStations::RemoveCategory(const QString& category) {
@@ -147,11 +144,23 @@ void OwnStations::PutFirst(PlaylistStation station, int limit) {
   if (Category* category = FindCategory(AddCategory(station.category))) {
     category->stations.removeIf(
         [&](const PlaylistStation& s) { return s.name == name || s.addresses.value(0) == first; });
+    category->Reindex();
   }
   if (!Add(station)) return;
   Category* category = FindCategory(FileName(station.category, true));
   category->stations.move(category->stations.size() - 1, 0);
   if (category->stations.size() > limit) category->stations.resize(limit);
+  category->Reindex();
+}
+
+void OwnStations::Category::Reindex() {
+  rows.clear();
+  for (qsizetype row = 0; row < stations.size(); ++row) rows.insert(stations[row].name, row);
+}
+
+PlaylistStation* OwnStations::Category::Find(const QString& station) {
+  const auto row = rows.constFind(station);
+  return row == rows.cend() ? nullptr : &stations[*row];
 }
 
 OwnStations::Category* OwnStations::FindCategory(const QString& name) {

@@ -10,6 +10,17 @@
 #include "platform/http.h"
 
 namespace quenvox {
+
+// What a worker thread reads and makes: the outcome so far, the stations, and the page's own
+// stations with them merged in, encoded.
+struct ImportReading {
+  ImportOutcome outcome;
+  PlaylistReading playlist;
+  OwnStations own;  // the page's own stations: as they were at `revision`, then merged
+  int revision = 0;
+  QByteArray bytes;  // own.Encode() after the merge
+};
+
 namespace {
 
 // "http://...", "file:///...", but not a Windows drive ("C:\...").
@@ -28,14 +39,8 @@ QString PathOf(const QString& item) {
   return HasScheme(item) ? QUrl(item).path() : item;
 }
 
-// What a worker thread reads: the outcome so far and the stations.
-struct Reading {
-  ImportOutcome outcome;
-  PlaylistReading playlist;
-};
-
 // Worker thread: reads the file (or takes the downloaded bytes) and parses them.
-void ReadPlaylistFile(const QString& item, const QByteArray& downloaded, Reading& out) {
+void ReadPlaylistFile(const QString& item, const QByteArray& downloaded, ImportReading& out) {
   using Result = ImportOutcome::Result;
   QByteArray bytes = downloaded;
   QString origin = item;
@@ -59,6 +64,26 @@ void ReadPlaylistFile(const QString& item, const QByteArray& downloaded, Reading
   out.playlist = ReadPlaylist(bytes, origin);
   out.outcome.result =
       out.playlist.format == PlaylistFormat::None ? Result::NotPlaylist : Result::Imported;
+}
+
+// Adds the stations to the category (named as the file can hold it in `category`).
+void MergeStations(OwnStations& own, QString& category, const QList<PlaylistStation>& stations) {
+  category = own.AddCategory(category);
+  for (PlaylistStation station : stations) {
+    station.category = category;
+    own.Add(std::move(station));
+  }
+}
+
+// The first station of the playlist as the own file holds it: its name made one the file can
+// hold, and with the addresses a station of that name had already.
+PlaylistStation FirstStation(const OwnStations& own, const QString& category,
+                             const PlaylistReading& playlist) {
+  const QString address = playlist.stations.value(0).addresses.value(0);
+  for (const PlaylistStation& station : own.stations(category)) {
+    if (station.addresses.contains(address)) return station;
+  }
+  return {};
 }
 
 }  // namespace
@@ -145,52 +170,54 @@ void PlaylistImporter::StartNext() {
 }
 
 void PlaylistImporter::Read(Job job) {
-  auto reading = std::make_shared<Reading>();
-  reading->outcome.item = job.item;
-  reader_ = QThread::create(
-      [reading, job = std::move(job)] { ReadPlaylistFile(job.item, job.downloaded, *reading); });
+  auto reading = std::make_shared<ImportReading>();
+  ImportOutcome& outcome = reading->outcome;
+  outcome.item = job.item;
+  outcome.page = selection_.currentPage();
+  outcome.category = PlaylistCategory(job.item);
+  reading->own = selection_.ownStations(outcome.page);
+  reading->revision = selection_.ownRevision(outcome.page);
+  reader_ = QThread::create([reading, job = std::move(job)] {
+    ReadPlaylistFile(job.item, job.downloaded, *reading);
+    if (reading->outcome.result != ImportOutcome::Result::Imported) return;
+    MergeStations(reading->own, reading->outcome.category, reading->playlist.stations);
+    reading->bytes = reading->own.Encode();
+  });
   connect(reader_.data(), &QThread::finished, this, [this, reading] {
     reader_->deleteLater();
     reader_ = nullptr;
-    Merge(std::move(reading->outcome), reading->playlist);
+    Store(*reading);
     StartNext();
   });
   reader_->start();
 }
 
-void PlaylistImporter::Merge(ImportOutcome outcome, const PlaylistReading& reading) {
-  outcome.page = selection_.currentPage();
-  outcome.category = PlaylistCategory(outcome.item);
-  if (outcome.result != ImportOutcome::Result::Imported) {
-    Finish(outcome);
-    return;
+void PlaylistImporter::Store(ImportReading& reading) {
+  ImportOutcome& outcome = reading.outcome;
+  const PlaylistReading& playlist = reading.playlist;
+  if (outcome.result == ImportOutcome::Result::Imported) {
+    outcome.imported = static_cast<int>(playlist.stations.size());
+    for (const SkippedEntry& entry : playlist.skipped) {
+      ++outcome.skipped[static_cast<int>(entry.reason)];
+    }
   }
-  outcome.imported = static_cast<int>(reading.stations.size());
-  for (const SkippedEntry& entry : reading.skipped)
-    ++outcome.skipped[static_cast<int>(entry.reason)];
-  if (!reading.stations.isEmpty()) {
+  if (outcome.imported > 0) {
     lastWriteError_ = WriteError::None;
-    const bool saved = selection_.ChangeOwnStations(outcome.page, [&](OwnStations& own) {
-      outcome.category = own.AddCategory(outcome.category);
-      for (PlaylistStation station : reading.stations) {
-        station.category = outcome.category;
-        own.Add(std::move(station));
-      }
-    });
-    if (!saved) {
+    bool saved;
+    if (selection_.ownRevision(outcome.page) == reading.revision) {
+      saved = selection_.StoreOwnStations(outcome.page, reading.own, reading.bytes);
+    } else {  // the file changed while the playlist was read: merged anew, here
+      saved = selection_.ChangeOwnStations(outcome.page, [&](OwnStations& own) {
+        outcome.category = PlaylistCategory(outcome.item);
+        MergeStations(own, outcome.category, playlist.stations);
+      });
+    }
+    if (saved) {
+      outcome.first =
+          FirstStation(selection_.ownStations(outcome.page), outcome.category, playlist);
+    } else {
       outcome.result = ImportOutcome::Result::NotSaved;
       outcome.error = lastWriteError_;
-    } else {
-      // The first station as the file holds it: its name made one the file can hold, and with the
-      // addresses a station of that name had already.
-      const QString address = reading.stations.first().addresses.value(0);
-      for (const PlaylistStation& station :
-           selection_.ownStations(outcome.page).stations(outcome.category)) {
-        if (station.addresses.contains(address)) {
-          outcome.first = station;
-          break;
-        }
-      }
     }
   }
   Finish(outcome);

@@ -12,7 +12,6 @@
 #include "stations/playlist.h"
 #include "stations/station_selection.h"
 
-
 namespace quenvox {
 
 // Whether a file or address names a playlist, by the extension of its path: .m3u, .m3u8, .pls,
@@ -23,6 +22,8 @@ QString PlaylistCategory(const QString& item);
 // The items of a command line as the running player takes them: addresses as they are ("file:"
 // URLs as the paths they name), paths made absolute against `workingFolder`.
 QStringList ResolveStartItems(const QStringList& arguments, const QString& workingFolder);
+
+struct ImportReading;
 
 // What became of a playlist given to the player.
 struct ImportOutcome {
@@ -51,8 +52,9 @@ struct ImportOutcome {
 // Opens what the user hands the player (the command line, another start, a drop, the open
 // dialog): a playlist is imported into the own stations file of the page in view, as a category
 // named after the playlist, and its first station is started; any other file or address plays at
-// once. Playlists are read one at a time on a worker thread (a file of 100,000 entries takes
-// seconds to read); the merge into the own file happens on the GUI thread. An http(s) playlist is
+// once. Playlists are read one at a time on a worker thread, which also merges them into a copy
+// of the own stations and encodes it (100,000 entries take about two seconds); the GUI thread
+// only writes the file and shows it. An http(s) playlist is
 // fetched first, bounded in time and size.
 class PlaylistImporter : public QObject {
   Q_OBJECT
@@ -81,8 +83,11 @@ class PlaylistImporter : public QObject {
     QByteArray downloaded;  // the body of an http(s) playlist; empty for a local file
   };
   void StartNext();
+  // Reads and merges on a worker thread; the page in view now takes the stations.
   void Read(Job job);
-  void Merge(ImportOutcome outcome, const PlaylistReading& reading);
+  // Writes the merged file, unless the own stations changed meanwhile: then they are merged
+  // again.
+  void Store(ImportReading& reading);
   void Finish(const ImportOutcome& outcome);
 
   StationSelection& selection_;

@@ -93,6 +93,19 @@ TEST_F(PlaylistImportTest, AnExistingCategoryIsMergedInto) {
             (QStringList{"http://a/1", "http://a/2"}));
 }
 
+// The own stations change while the playlist is read: the import merges into them as they are
+// then, and loses neither.
+TEST_F(PlaylistImportTest, AChangeWhileReadingIsKept) {
+  QSignalSpy finished(&importer_, &PlaylistImporter::finished);
+  importer_.Open(Playlist(QStringLiteral("list.m3u"), "#EXTM3U\n#EXTINF:-1,X\nhttp://x/\n"));
+  selection_.ToggleFavourite(ListPage::Radio, {QStringLiteral("F"), {"http://f/"}, {}});
+  ASSERT_TRUE(finished.wait(10000));
+  EXPECT_EQ(Read(OwnListPath(ListPage::Radio)),
+            EncodeGbk(QStringLiteral("[收藏]\r\nF=http://f/\r\n[list]\r\nX=http://x/\r\n")));
+  ASSERT_EQ(requested_.size(), 1);
+  EXPECT_EQ(requested_[0][1].value<PlaylistStation>().name, "X");
+}
+
 // What is no playlist changes nothing, plays nothing and says why.
 TEST_F(PlaylistImportTest, WhatIsNoPlaylistChangesNothing) {
   const QString huge = Playlist(QStringLiteral("huge.m3u"), "#EXTM3U\n");

@@ -1,6 +1,7 @@
 #include "app/app_main.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -15,11 +16,33 @@
 #include "platform/quit_signals.h"
 #include "platform/single_instance.h"
 #include "shell/main_window.h"
+#include "stations/playlist_import.h"
 
 namespace quenvox {
 namespace {
 
 bool shutDown = false;
+
+// The files and addresses of the command line: Qt's own options (and the values of those that
+// take one) are not items.
+QStringList CommandLineItems(int argc, char** argv) {
+  static const QStringList kOptionsWithValue = {
+      QStringLiteral("-platform"),        QStringLiteral("-display"),
+      QStringLiteral("-style"),           QStringLiteral("-stylesheet"),
+      QStringLiteral("-qwindowgeometry"), QStringLiteral("-qwindowtitle"),
+      QStringLiteral("-qwindowicon"),     QStringLiteral("-platformpluginpath"),
+      QStringLiteral("-platformtheme"),   QStringLiteral("-session")};
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) {
+    const QString argument = QString::fromLocal8Bit(argv[i]);
+    if (kOptionsWithValue.contains(argument)) {
+      ++i;
+    } else if (!argument.startsWith(u'-')) {
+      arguments.append(argument);
+    }
+  }
+  return ResolveStartItems(arguments, QDir::currentPath());
+}
 
 }  // namespace
 
@@ -62,9 +85,11 @@ QTranslator* InstallQtTranslations() {
 }
 
 int AppMain(int argc, char** argv) {
-  // One player per user session: a second start brings the running player's windows to the
-  // front and ends here, before it opens the display.
-  SingleInstance instance;
+  // The command line's files and addresses, with paths that mean the same in another process.
+  const QStringList items = CommandLineItems(argc, argv);
+  // One player per user session: a second start hands its items to the running player, brings
+  // its windows to the front and ends here, before it opens the display.
+  SingleInstance instance(SingleInstance::LockFolders(), items);
   if (!instance.isFirst()) return 0;
   PrepareApplication();
   std::atexit(AppShutdown);
@@ -84,6 +109,8 @@ int AppMain(int argc, char** argv) {
     MainWindow* window = &program.mainWindow();
     // Later starts wait in the socket's queue until the windows are there to show.
     QObject::connect(&instance, &SingleInstance::showRequested, window, &MainWindow::ShowWindows);
+    QObject::connect(&instance, &SingleInstance::itemsHandedOver, &program.importer(),
+                     &PlaylistImporter::OpenAll);
     instance.Listen();
     // Every event loop ends, also those of message boxes and dialogs that are open; the windows
     // go with the program object afterwards, never while a loop inside them still runs.
@@ -94,6 +121,7 @@ int AppMain(int argc, char** argv) {
     } else {
       window->show();
       QTimer::singleShot(0, window, [&program] { program.StartDesktopServices(); });
+      QTimer::singleShot(0, window, [&program, &items] { program.importer().OpenAll(items); });
       QApplication::exec();
     }
   }

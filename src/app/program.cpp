@@ -42,6 +42,7 @@ Program::Program(const EngineFactory& makeEngine) {
   sleepTimer_ = std::make_unique<SleepTimer>();
   songs_ = std::make_unique<SongHistory>(SongHistory::DefaultPath());
   finder_ = std::make_unique<StationFinder>(*selection_);
+  importer_ = std::make_unique<PlaylistImporter>(*selection_);
   listUpdater_ = std::make_unique<ListUpdater>(*selection_);
   updates_ = std::make_unique<UpdateChecker>();
   presenter_ = std::make_unique<MessagePresenter>(*listUpdater_, *playback_);
@@ -101,7 +102,15 @@ void Program::ConnectPlayback() {
   QObject::connect(w, &MainWindow::fullScreenRequested, p, &PlaybackController::EnterFullScreen);
   QObject::connect(w, &MainWindow::leaveFullScreenRequested, p,
                    &PlaybackController::LeaveFullScreen);
-  QObject::connect(w, &MainWindow::fileDropped, p, &PlaybackController::PlayDroppedFile);
+  QObject::connect(w, &MainWindow::fileDropped, importer_.get(), &PlaylistImporter::Open);
+  QObject::connect(presenter_.get(), &MessagePresenter::playlistChosen, importer_.get(),
+                   &PlaylistImporter::Open);
+  QObject::connect(importer_.get(), &PlaylistImporter::mediaRequested, p,
+                   &PlaybackController::PlayDroppedFile);
+  QObject::connect(importer_.get(), &PlaylistImporter::stationRequested, n,
+                   &TrackNavigator::PlayStation);
+  QObject::connect(importer_.get(), &PlaylistImporter::finished, presenter_.get(),
+                   &MessagePresenter::ShowImportOutcome);
   QObject::connect(w, &MainWindow::closingDown, p, &PlaybackController::StopAndClose);
   QObject::connect(w, &MainWindow::settingsRequested, w, [this] { ShowSettingsWindow(); });
   QObject::connect(w, &MainWindow::aboutRequested, w, [this] { ShowAboutWindow(); });
@@ -200,6 +209,7 @@ void Program::ConnectStations() {
                    &OwnStationPrompts::MoveStation);
   QObject::connect(l, &StationListWindow::exportRequested, own, &OwnStationPrompts::ExportCategory);
   QObject::connect(l, &StationListWindow::choosingStarted, l, [this] { engine_->preload(); });
+  QObject::connect(l, &StationListWindow::itemDropped, importer_.get(), &PlaylistImporter::Open);
   QObject::connect(l, &StationListWindow::closedByUser, mainWindow_.data(),
                    &MainWindow::ShowStationListClosed);
   QObject::connect(ads_, &AdRotator::adChanged, l, &StationListWindow::ShowAd);

@@ -23,6 +23,7 @@
 #include "shell/song_history_window.h"
 #include "shell/station_list_window.h"
 #include "stations/list_update.h"
+#include "stations/playlist_import.h"
 #include "stations/station_finder.h"
 #include "stations/station_selection.h"
 
@@ -48,6 +49,8 @@ class Program {
   Program& operator=(const Program&) = delete;
 
   MainWindow& mainWindow() const { return *mainWindow_; }
+  // Opens the command line's files and addresses, and those another start hands over.
+  PlaylistImporter& importer() const { return *importer_; }
 
   // The player's place on the desktop's session bus (media keys, player controls). Run once the
   // windows show: it costs the start nothing.
@@ -87,6 +90,7 @@ class Program {
   std::unique_ptr<SleepTimer> sleepTimer_;
   std::unique_ptr<SongHistory> songs_;
   std::unique_ptr<StationFinder> finder_;
+  std::unique_ptr<PlaylistImporter> importer_;
   std::unique_ptr<ListUpdater> listUpdater_;
   std::unique_ptr<MprisService> mpris_;
   std::unique_ptr<UpdateChecker> updates_;

@@ -13,15 +13,18 @@
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "platform/single_instance.h"
 
 // The lock is a file locked with flock; the running player listens on a Unix-domain socket beside
-// it, and a later start's connection is its request to show the windows (it carries nothing). The
-// player hangs up on every request it takes, which is its answer.
+// it. A later start connects, sends its items (UTF-8, each followed by a zero byte; nothing when it
+// has none), and ends its side of the connection; the player reads them and hangs up, which is its
+// answer, and then shows its windows and opens the items.
 
 namespace quenvox {
 namespace {
@@ -30,6 +33,8 @@ namespace {
 // ending) tries again, this long at most.
 constexpr int kRaceMs = 3000;
 constexpr unsigned long kRetryMs = 20;
+// The player waits this long for a later start's items, from its connection on.
+constexpr int kReadMs = 2000;
 
 std::optional<sockaddr_un> SocketAddress(const QByteArray& path) {
   sockaddr_un address = {};
@@ -39,22 +44,64 @@ std::optional<sockaddr_un> SocketAddress(const QByteArray& path) {
   return address;
 }
 
+QByteArray HandOverBytes(const QStringList& items) {
+  QByteArray bytes;
+  for (const QString& item : items) {
+    const QByteArray utf8 = item.toUtf8();
+    if (utf8.isEmpty() || utf8.contains('\0') ||
+        bytes.size() + utf8.size() + 1 > SingleInstance::kMaxHandOverBytes) {
+      continue;
+    }
+    bytes += utf8;
+    bytes += '\0';
+  }
+  return bytes;
+}
+
+QStringList HandedOverItems(const QByteArray& bytes) {
+  QStringList items;
+  for (const QByteArray& item : bytes.split('\0')) {
+    if (!item.isEmpty()) items.append(QString::fromUtf8(item));
+  }
+  return items;
+}
+
+// Waits until `deadline` for `events` on the socket; whether they came.
+bool WaitFor(int fd, short events, const QDeadlineTimer& deadline) {
+  pollfd wait = {fd, events, 0};
+  int ready;
+  do {
+    ready = ::poll(&wait, 1, static_cast<int>(deadline.remainingTime()));
+  } while (ready < 0 && errno == EINTR);
+  return ready > 0;
+}
+
 // What became of a request to show the windows.
 enum class Request { Answered, NobodyListens, Unanswered };
 
-// Connects, and waits until `deadline` for the player to hang up, which is its answer: the
-// connection itself is the request. A full queue is a player that takes no requests.
-Request AskToShow(const sockaddr_un& address, const QDeadlineTimer& deadline) {
+// Connects, sends the items and waits until `deadline` for the player to hang up, which is its
+// answer. A full queue is a player that takes no requests.
+Request HandOver(const sockaddr_un& address, const QByteArray& items,
+                 const QDeadlineTimer& deadline) {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return Request::NobodyListens;
   Request request = Request::Unanswered;
   if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-    pollfd answer = {fd, POLLIN, 0};
-    int ready;
-    do {
-      ready = ::poll(&answer, 1, static_cast<int>(deadline.remainingTime()));
-    } while (ready < 0 && errno == EINTR);
-    if (ready > 0) request = Request::Answered;
+    qsizetype sent = 0;
+    while (sent < items.size()) {
+      const ssize_t n = ::send(fd, items.constData() + sent, items.size() - sent, MSG_NOSIGNAL);
+      if (n > 0) {
+        sent += n;
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else if (n < 0 && errno == EAGAIN && WaitFor(fd, POLLOUT, deadline)) {
+        continue;
+      } else {
+        break;  // the player went away, or takes no more: its hang-up answers below
+      }
+    }
+    ::shutdown(fd, SHUT_WR);
+    if (WaitFor(fd, POLLIN, deadline)) request = Request::Answered;
   } else if (errno != EAGAIN) {
     request = Request::NobodyListens;
   }
@@ -118,7 +165,8 @@ QStringList SingleInstance::LockFolders() {
           QDir::tempPath() + QStringLiteral("/quenvox-%1").arg(::geteuid())};
 }
 
-SingleInstance::SingleInstance(const QStringList& folders) : state_(std::make_unique<State>()) {
+SingleInstance::SingleInstance(const QStringList& folders, const QStringList& items)
+    : state_(std::make_unique<State>()) {
   QByteArray lockPath;
   for (const QString& folder : folders) {
     const QByteArray dir = QFile::encodeName(folder);
@@ -139,6 +187,7 @@ SingleInstance::SingleInstance(const QStringList& folders) : state_(std::make_un
     return;
   }
   const std::optional<sockaddr_un> address = SocketAddress(state_->socketPath);
+  const QByteArray handOver = HandOverBytes(items);
   const QDeadlineTimer deadline(kRaceMs);
   for (;;) {
     if (::flock(state_->lockFd, LOCK_EX | LOCK_NB) == 0) {
@@ -151,7 +200,7 @@ SingleInstance::SingleInstance(const QStringList& folders) : state_(std::make_un
       return;
     }
     if (!address) break;
-    const Request request = AskToShow(*address, deadline);
+    const Request request = HandOver(*address, handOver, deadline);
     if (request == Request::Answered) break;
     if (request == Request::Unanswered || deadline.hasExpired()) {
       qWarning("Quenvox is already running but does not answer");
@@ -173,17 +222,49 @@ void SingleInstance::Listen() {
   state_->notifier =
       new QSocketNotifier(state_->listenFd, QSocketNotifier::Read, QCoreApplication::instance());
   connect(state_->notifier.data(), &QSocketNotifier::activated, this, [this] {
-    bool asked = false;
     int fd;
-    while ((fd = ::accept4(state_->listenFd, nullptr, nullptr, SOCK_CLOEXEC)) >= 0 ||
+    while ((fd = ::accept4(state_->listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >=
+               0 ||
            errno == ECONNABORTED || errno == EINTR) {
-      if (fd >= 0) ::close(fd);
-      asked = true;
+      if (fd >= 0) TakeRequest(fd);
     }
     // Out of descriptors: a request that cannot be taken would wake the loop again and again.
     if (errno != EAGAIN && errno != EWOULDBLOCK) state_->notifier->setEnabled(false);
-    if (asked) Q_EMIT showRequested();
   });
+}
+
+// Reads a later start's items as they arrive, until it ends its side (or kReadMs passed, or it
+// sent more than a start hands over: its items are then dropped), and hangs up.
+void SingleInstance::TakeRequest(int fd) {
+  auto* caller = new QSocketNotifier(fd, QSocketNotifier::Read, state_->notifier);
+  auto received = std::make_shared<QByteArray>();
+  auto finish = [this, caller, fd, received] {
+    if (!caller->isEnabled()) return;
+    caller->setEnabled(false);
+    caller->deleteLater();
+    ::close(fd);
+    const QStringList items = HandedOverItems(*received);
+    Q_EMIT showRequested();
+    if (!items.isEmpty()) Q_EMIT itemsHandedOver(items);
+  };
+  connect(caller, &QSocketNotifier::activated, this, [fd, received, finish] {
+    char buffer[4096];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n > 0) {
+        received->append(buffer, n);
+        if (received->size() <= kMaxHandOverBytes) continue;
+        received->clear();
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        return;
+      }
+      finish();
+      return;
+    }
+  });
+  QTimer::singleShot(kReadMs, caller, finish);
 }
 
 }  // namespace quenvox

@@ -44,7 +44,9 @@ QStringList SingleInstance::LockFolders() {
   return {QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)};
 }
 
-SingleInstance::SingleInstance(const QStringList& folders) : state_(std::make_unique<State>()) {
+// The items of a later start are not handed over here yet: the event carries nothing.
+SingleInstance::SingleInstance(const QStringList& folders, const QStringList& /*items*/)
+    : state_(std::make_unique<State>()) {
   const QString folder = folders.value(0);
   state_->mutex = CreateMutexW(nullptr, FALSE, ObjectName(folder, QStringLiteral("lock")).c_str());
   const bool running = state_->mutex && GetLastError() == ERROR_ALREADY_EXISTS;

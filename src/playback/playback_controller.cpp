@@ -39,9 +39,38 @@ int SeekTargetFromClick(int x, int width, int maximum) {
 }
 
 PlaybackController::PlaybackController(MediaEngine& engine, PlayerStatus& status, QObject* parent)
-    : QObject(parent), engine_(engine), status_(status) {}
+    : QObject(parent), engine_(engine), status_(status) {
+  status_.setOpenFailureHandler([this] { return OpenSpareAddress(); });
+  connect(&status_, &PlayerStatus::playStateChanged, this, [this](int state) {
+    if (state == kPlayPlaying) spareAddresses_.clear();
+  });
+}
 
 bool PlaybackController::OpenMedia(const QString& address) {
+  spareAddresses_.clear();
+  return OpenAddress(address);
+}
+
+bool PlaybackController::OpenStation(const QStringList& addresses) {
+  spareAddresses_ = addresses;
+  // None can be started: the first one's failure is the one shown.
+  return OpenSpareAddress() || OpenMedia(addresses.value(0));
+}
+
+bool PlaybackController::OpenSpareAddress() {
+  while (!spareAddresses_.isEmpty()) {
+    // Those that cannot be started are passed over without a word.
+    const QString next = spareAddresses_.takeFirst();
+    const AddressKind kind = classifyAddress(next);
+    if (kind == AddressKind::Network ||
+        (kind == AddressKind::LocalFile && QFileInfo::exists(next))) {
+      return OpenAddress(next);
+    }
+  }
+  return false;
+}
+
+bool PlaybackController::OpenAddress(const QString& address) {
   if (address.isEmpty() || address.size() > kMaxAddressLength) {
     status_.ShowCannotOpen();
     return false;
@@ -155,6 +184,7 @@ void PlaybackController::StopPlayback() {
 }
 
 void PlaybackController::StopAndClose() {
+  spareAddresses_.clear();
   engine_.controls().stop();
   engine_.close();
 }
@@ -196,6 +226,7 @@ void PlaybackController::SeekBy(int seconds) {
 }
 
 void PlaybackController::PlayDroppedFile(const QString& path) {
+  spareAddresses_.clear();
   StartMedia(path);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace quenvox {
 
@@ -32,6 +33,11 @@ class PlaybackController : public QObject {
   // Starts an address a station list could hold (a network address) as OpenMedia does; any other
   // address shows that it cannot be opened.
   bool OpenStationAddress(const QString& address);
+  // Opens the first of a station's addresses that can be started (a network address or an
+  // existing local file); when the engine cannot open it, the next one is started before the
+  // failure is shown. Once one plays, the others are forgotten. When none can be started, the
+  // first one is opened as OpenMedia opens it, which tells why.
+  bool OpenStation(const QStringList& addresses);
   void StartMedia(const QString& address);
   void RememberOpenDirectory(const QString& path);
   // The volume slider's value, 0..100: applied and stored as main/vol.
@@ -76,6 +82,9 @@ class PlaybackController : public QObject {
   void ApplyVolume();
   void SetEngineVolume();
   void ApplyBalance();
+  bool OpenAddress(const QString& address);
+  // The engine could not open what it was given: the next spare address starts, if any.
+  bool OpenSpareAddress();
 
   MediaEngine& engine_;
   PlayerStatus& status_;
@@ -83,7 +92,8 @@ class PlaybackController : public QObject {
   double volumeShare_ = 1.0;
   int balancePosition_ = 10;
   bool muted_ = false;
-  QString lastAddress_;  // the address last started
+  QString lastAddress_;         // the address last started
+  QStringList spareAddresses_;  // of the station opening, to try in order
 };
 
 }  // namespace quenvox

@@ -167,6 +167,7 @@ void PlayerStatus::ShowSleepRemaining(const QString& text) {
 
 void PlayerStatus::OnStatusChange() {
   const int state = engine_.playState();
+  if (state == kPlayReady && openFailureHandler_ && openFailureHandler_()) return;
   switch (state) {
     case kPlayStopped:
       SetTimerInterval(realTimeClock_, 0);

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <functional>
 
 namespace quenvox {
 
@@ -27,6 +28,12 @@ class PlayerStatus : public QObject {
 
  public:
   PlayerStatus(MediaEngine& engine, StationSelection& selection, QObject* parent = nullptr);
+
+  // Called when the engine could not open what it was given (play state 10); returns true when
+  // it opened something else instead, and the failure is then not shown.
+  void setOpenFailureHandler(std::function<bool()> handler) {
+    openFailureHandler_ = std::move(handler);
+  }
 
   // The engine's two events.
   void OnOpenStateChange(int state);
@@ -93,6 +100,7 @@ class PlayerStatus : public QObject {
 
   MediaEngine& engine_;
   StationSelection& selection_;
+  std::function<bool()> openFailureHandler_;
   QTimer realTimeClock_;
   QTimer bufferingClock_;
   QTimer nowPlayingClock_;

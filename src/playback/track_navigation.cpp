@@ -42,9 +42,14 @@ void TrackNavigator::PlaySelectedStation(ListPage page) {
   // The station playing is stopped, not started again; without a selection nothing starts.
   if (selection_.stationRow(page) < 0 || selection_.IsLastStarted(page)) return;
   const PlaylistStation station = selection_.SelectedStation(page);
-  if (!playback_.OpenMedia(station.addresses.value(0))) return;  // nothing started
+  if (!playback_.OpenStation(station.addresses)) return;  // nothing started
   selection_.MarkStarted(page);
   ShowStarted(page, station);
+}
+
+void TrackNavigator::PlayStation(ListPage page, const PlaylistStation& station) {
+  playback_.StopAndClose();
+  if (playback_.OpenStation(station.addresses)) ShowStarted(page, station);
 }
 
 void TrackNavigator::PlayTypedAddress(const QString& typed) {

@@ -27,6 +27,9 @@ class TrackNavigator : public QObject {
   // same category and row), looks up its address and starts it. A station whose address does not
   // open is not marked as started.
   void PlaySelectedStation(ListPage page);
+  // Stops what plays and starts the station (an imported one) as one of the page's list, trying
+  // its addresses in order; the lists' selections stay as they are.
+  void PlayStation(ListPage page, const PlaylistStation& station);
   // An address the user typed, blanks around it dropped: stops what plays and starts it as a
   // station named by its address, or shows that it cannot be opened when a station list could
   // not hold it.

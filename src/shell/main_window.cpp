@@ -24,6 +24,7 @@
 #include "shell/skin.h"
 #include "shell/tray.h"
 #include "widgets/controls.h"
+#include "widgets/drop_item.h"
 #include "widgets/picture_controls.h"
 
 // The icons live in the static library, where nothing else would pull them in.
@@ -665,22 +666,14 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  for (const QUrl& url : event->mimeData()->urls()) {
-    if (url.isLocalFile()) {
-      event->acceptProposedAction();
-      return;
-    }
-  }
+  if (!DroppedItem(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-  for (const QUrl& url : event->mimeData()->urls()) {
-    if (url.isLocalFile()) {
-      event->acceptProposedAction();
-      Q_EMIT fileDropped(url.toLocalFile());
-      return;
-    }
-  }
+  const QString item = DroppedItem(event->mimeData());
+  if (item.isEmpty()) return;
+  event->acceptProposedAction();
+  Q_EMIT fileDropped(item);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -118,7 +118,8 @@ class MainWindow : public QWidget {
   void fullScreenRequested();
   // Esc: full screen ends, if it is on.
   void leaveFullScreenRequested();
-  void fileDropped(const QString& path);
+  // A file (its path) or a network address dropped on the window.
+  void fileDropped(const QString& item);
   void settingsRequested();
   void aboutRequested();
   void updateCheckRequested();

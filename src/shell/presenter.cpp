@@ -1,6 +1,7 @@
 #include "shell/presenter.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include "core/file_write.h"
@@ -12,6 +13,7 @@
 #include "playback/playback_controller.h"
 #include "playback/sleep_timer.h"
 #include "stations/list_update.h"
+#include "stations/playlist_import.h"
 #include "widgets/prompt.h"
 
 namespace quenvox {
@@ -40,7 +42,12 @@ void MessagePresenter::ChooseMediaFile() {
   const ConfigStore config = Config();
   const QString chosen =
       AskOpenFile(config.ReadText(keys::kFilter), config.ReadText(keys::kOpenlist));
-  if (!chosen.isEmpty()) playback_.OpenMedia(chosen);
+  if (chosen.isEmpty()) return;
+  if (IsPlaylistName(chosen)) {
+    Q_EMIT playlistChosen(chosen);
+  } else {
+    playback_.OpenMedia(chosen);
+  }
 }
 
 void MessagePresenter::AskMediaAddress() {
@@ -121,6 +128,58 @@ void MessagePresenter::ShowWriteFailure(WriteError error) {
 
 void MessagePresenter::ShowStationsNotSaved(WriteError error) {
   ShowFileNotSaved(toldStationsNotSaved_, QStringLiteral("电台"), error);
+}
+
+void MessagePresenter::ShowImportOutcome(const ImportOutcome& outcome) {
+  using Result = ImportOutcome::Result;
+  const QString name = QStringLiteral("“%1”").arg(QFileInfo(outcome.item).fileName());
+  switch (outcome.result) {
+    case Result::NotSaved: {
+      bool told = false;
+      toldStationsNotSaved_ = true;  // the write's own report says no more
+      ShowFileNotSaved(told, QStringLiteral("电台"), outcome.error);
+      return;
+    }
+    case Result::NotPlaylist:
+      ShowNote(name + QStringLiteral("不是播放列表，没有导入任何电台。"), QStringLiteral("导入"),
+               PromptIcon::Warning);
+      return;
+    case Result::TooLarge:
+      ShowNote(name + QStringLiteral("超过 50 MB，不能导入。"), QStringLiteral("导入"),
+               PromptIcon::Warning);
+      return;
+    case Result::Unreadable:
+      ShowNote(QStringLiteral("无法读取") + name + QStringLiteral("。"), QStringLiteral("导入"),
+               PromptIcon::Warning);
+      return;
+    case Result::Unreachable:
+      ShowNote(QStringLiteral("无法下载") + name + QStringLiteral("。"), QStringLiteral("导入"),
+               PromptIcon::Warning);
+      return;
+    case Result::Imported:
+      break;
+  }
+  QString text = QStringLiteral("已从%1导入 %2 个电台到分类“%3”。")
+                     .arg(name)
+                     .arg(outcome.imported)
+                     .arg(outcome.category);
+  if (outcome.skippedTotal() > 0) {
+    QStringList reasons;
+    const std::pair<SkipReason, const char16_t*> kReasons[] = {
+        {SkipReason::RefusedAddress, u"%1 项不是能播放的地址"},
+        {SkipReason::MissingLocalFile, u"%1 项的本地文件不存在"},
+        {SkipReason::RelativeAddress, u"%1 项是无法确定位置的相对地址"},
+    };
+    for (const auto& [reason, words] : kReasons) {
+      if (outcome.skippedFor(reason) > 0) {
+        reasons.append(QString::fromUtf16(words).arg(outcome.skippedFor(reason)));
+      }
+    }
+    text += QStringLiteral("\r\n跳过 %1 项：").arg(outcome.skippedTotal()) +
+            reasons.join(QStringLiteral("，")) + QStringLiteral("。");
+  }
+  ShowNote(text, QStringLiteral("导入"),
+           outcome.imported > 0 ? PromptIcon::Information : PromptIcon::Warning);
 }
 
 }  // namespace quenvox

@@ -7,6 +7,7 @@ namespace quenvox {
 class ListUpdater;
 class PlaybackController;
 struct UpdateReport;
+struct ImportOutcome;
 enum class UpdateCheckResult;
 enum class WriteError;
 
@@ -23,7 +24,7 @@ class MessagePresenter : public QObject {
   // update runs.
   void ConfirmListReset();
   // Asks for a file with the stored filter and folder (main/filter, main/Openlist) and opens the
-  // choice; a cancelled dialog opens nothing.
+  // choice (a playlist goes to playlistChosen); a cancelled dialog opens nothing.
   void ChooseMediaFile();
   // Asks for an address on one line, offering the clipboard's text when it is a network address,
   // and hands on what was entered (addressEntered); a cancelled dialog hands on nothing.
@@ -44,10 +45,15 @@ class MessagePresenter : public QObject {
   void ShowWriteFailure(WriteError error);
   // The own stations or favourites could not be stored: said once a run.
   void ShowStationsNotSaved(WriteError error);
+  // What a playlist's import did: how many stations, how many entries skipped and why, or why
+  // nothing was imported. Every time: a failed write is told here, in place of
+  // ShowStationsNotSaved.
+  void ShowImportOutcome(const ImportOutcome& outcome);
 
  Q_SIGNALS:
   void addressEntered(const QString& line);
   void sleepMinutesEntered(int minutes);
+  void playlistChosen(const QString& path);
 
  private:
   ListUpdater& lists_;

@@ -1,6 +1,8 @@
 #include "shell/station_list_window.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +27,7 @@
 #include "widgets/choice_list.h"
 #include "widgets/config_color.h"
 #include "widgets/controls.h"
+#include "widgets/drop_item.h"
 
 namespace quenvox {
 namespace {
@@ -110,6 +113,7 @@ StationListWindow::StationListWindow(StationSelection& selection, QWidget* owner
   setObjectName(QStringLiteral("PlaylistWindow"));
   setWindowTitle(QStringLiteral("播放列表..."));
   setGeometry(50, 50, kDesignWidth, kDesignHeight);
+  setAcceptDrops(true);
 
   pageTabs_ = MakeControl<QTabWidget>(this, u"选择夹", {0, 0, 99, 276});
   pageTabs_->setContextMenuPolicy(Qt::PreventContextMenu);
@@ -411,6 +415,17 @@ bool StationListWindow::eventFilter(QObject* watched, QEvent* event) {
     Q_EMIT choosingStarted();
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void StationListWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedItem(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void StationListWindow::dropEvent(QDropEvent* event) {
+  const QString item = DroppedItem(event->mimeData());
+  if (item.isEmpty()) return;
+  event->acceptProposedAction();
+  Q_EMIT itemDropped(item);
 }
 
 void StationListWindow::closeEvent(QCloseEvent* event) {

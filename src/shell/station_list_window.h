@@ -72,6 +72,8 @@ class StationListWindow : public QWidget {
   void closedByUser();
   // The user began to choose: the pointer moved over a list or pressed in one. Once.
   void choosingStarted();
+  // A file (its path) or a network address dropped on the window.
+  void itemDropped(const QString& item);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -79,6 +81,8 @@ class StationListWindow : public QWidget {
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void WatchForChoosing(bool on);

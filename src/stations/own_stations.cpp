@@ -1,6 +1,5 @@
 #include "stations/own_stations.h"
 
-#include <QHash>
 #include <QStringView>
 #include <algorithm>
 
@@ -37,10 +36,7 @@ QString FileAddress(QStringView address) {
 
 OwnStations OwnStations::Parse(const QByteArray& bytes) {
   OwnStations own;
-  // The rows of each category's stations by name: the lines of a station merge without a search
-  // through its category, which may hold thousands.
-  QList<QHash<QString, qsizetype>> rows;
-  qsizetype current = -1;
+  Category* current = nullptr;
   const QString text = DecodeText(bytes);
   for (QStringView line : QStringView(text).tokenize(u'\n')) {
     if (line.endsWith(u'\r')) line.chop(1);
@@ -50,29 +46,21 @@ OwnStations OwnStations::Parse(const QByteArray& bytes) {
       name.remove(u'[');
       name.remove(u']');
       name = Trimmed(name).toString();
-      const auto& categories = own.categories_;
-      current = std::find_if(categories.cbegin(), categories.cend(),
-                             [&](const Category& c) { return c.name == name; }) -
-                categories.cbegin();
-      if (current == categories.size()) {
-        own.categories_.append({name, {}});
-        rows.emplaceBack();
-      }
+      current = own.FindCategory(name);
+      if (!current) current = &own.categories_.emplace_back(Category{name, {}, {}});
       continue;
     }
     const qsizetype eq = line.indexOf(u'=');
-    if (current < 0 || eq < 0) continue;
+    if (!current || eq < 0) continue;
     const QString name = Trimmed(line.first(eq)).toString();
     const QString address = Trimmed(line.sliced(eq + 1)).toString();
     if (name.isEmpty() || address.isEmpty()) continue;
-    Category& category = own.categories_[current];
-    const auto row = rows[current].constFind(name);
-    if (row == rows[current].cend()) {
-      rows[current].insert(name, category.stations.size());
-      category.stations.append({name, {address}, category.name});
-    } else if (QStringList& addresses = category.stations[*row].addresses;
-               !addresses.contains(address)) {
-      addresses.append(address);
+    PlaylistStation* same = current->Find(name);
+    if (!same) {
+      current->rows.insert(name, current->stations.size());
+      current->stations.append({name, {address}, current->name});
+    } else if (!same->addresses.contains(address)) {
+      same->addresses.append(address);
     }
   }
   return own;
@@ -104,16 +92,12 @@ QList<PlaylistStation> OwnStations::stations(const QString& category) const {
 
 const PlaylistStation* OwnStations::Find(const QString& category, const QString& name) const {
   const Category* found = FindCategory(category);
-  if (!found) return nullptr;
-  for (const PlaylistStation& station : found->stations) {
-    if (station.name == name) return &station;
-  }
-  return nullptr;
+  return found ? const_cast<Category*>(found)->Find(name) : nullptr;
 }
 
 QString OwnStations::AddCategory(const QString& name) {
   const QString fileName = FileName(name, true);
-  if (!fileName.isEmpty() && !FindCategory(fileName)) categories_.append({fileName, {}});
+  if (!fileName.isEmpty() && !FindCategory(fileName)) categories_.append({fileName, {}, {}});
   return fileName;
 }
 
@@ -127,25 +111,27 @@ bool OwnStations::Add(PlaylistStation station) {
   }
   Category* category = FindCategory(station.category);
   if (!category || station.name.isEmpty() || addresses.isEmpty()) return false;
-  for (PlaylistStation& same : category->stations) {
-    if (same.name != station.name) continue;
+  if (PlaylistStation* same = category->Find(station.name)) {
     bool changed = false;
     for (const QString& address : addresses) {
-      if (same.addresses.contains(address)) continue;
-      same.addresses.append(address);
+      if (same->addresses.contains(address)) continue;
+      same->addresses.append(address);
       changed = true;
     }
     return changed;
   }
   station.addresses = addresses;
+  category->rows.insert(station.name, category->stations.size());
   category->stations.append(std::move(station));
   return true;
 }
 
 bool OwnStations::Remove(const QString& category, const QString& name) {
   Category* found = FindCategory(category);
-  return found &&
-         found->stations.removeIf([&](const PlaylistStation& s) { return s.name == name; }) > 0;
+  if (!found || !found->stations.removeIf([&](const PlaylistStation& s) { return s.name == name; }))
+    return false;
+  found->Reindex();
+  return true;
 }
 
 bool OwnStations::Replace(const QString& category, const QString& name, PlaylistStation station) {
@@ -157,6 +143,7 @@ bool OwnStations::Replace(const QString& category, const QString& name, Playlist
   if (row == found->stations.size()) return false;
   const OwnStations before = *this;
   found->stations.removeAt(row);
+  found->Reindex();
   const qsizetype left = found->stations.size();
   const QString target = FileName(station.category, true);
   const QString newName = FileName(station.name, false);
@@ -167,7 +154,10 @@ bool OwnStations::Replace(const QString& category, const QString& name, Playlist
   }
   // Add may have added a category: look again.
   Category* same = FindCategory(category);
-  if (same->stations.size() > left) same->stations.move(left, row);
+  if (same->stations.size() > left) {
+    same->stations.move(left, row);
+    same->Reindex();
+  }
   return Encode() != before.Encode();
 }
 
@@ -182,11 +172,23 @@ void OwnStations::PutFirst(PlaylistStation station, int limit) {
   if (Category* category = FindCategory(AddCategory(station.category))) {
     category->stations.removeIf(
         [&](const PlaylistStation& s) { return s.name == name || s.addresses.value(0) == first; });
+    category->Reindex();
   }
   if (!Add(station)) return;
   Category* category = FindCategory(FileName(station.category, true));
   category->stations.move(category->stations.size() - 1, 0);
   if (category->stations.size() > limit) category->stations.resize(limit);
+  category->Reindex();
+}
+
+void OwnStations::Category::Reindex() {
+  rows.clear();
+  for (qsizetype row = 0; row < stations.size(); ++row) rows.insert(stations[row].name, row);
+}
+
+PlaylistStation* OwnStations::Category::Find(const QString& station) {
+  const auto row = rows.constFind(station);
+  return row == rows.cend() ? nullptr : &stations[*row];
 }
 
 OwnStations::Category* OwnStations::FindCategory(const QString& name) {

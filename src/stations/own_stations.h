@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,11 @@ class OwnStations {
   struct Category {
     QString name;
     QList<PlaylistStation> stations;
+    // The row of each station's name; rebuilt after rows move (Reindex), so that adding to a
+    // category of 100,000 stations stays linear.
+    QHash<QString, qsizetype> rows;
+    void Reindex();
+    PlaylistStation* Find(const QString& station);
   };
   Category* FindCategory(const QString& name);
   const Category* FindCategory(const QString& name) const;

@@ -78,6 +78,7 @@ void StationSelection::ReadOwnStations(ListPage page) {
   QFile file(OwnListPath(page));
   own_[Index(page)] =
       OwnStations::Parse(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+  ++lists_[Index(page)].ownRevision;
 }
 
 QStringList StationSelection::CategoryNames(ListPage page) {
@@ -235,12 +236,17 @@ bool StationSelection::ChangeOwnStations(ListPage page,
   change(changed);
   const QByteArray bytes = changed.Encode();
   if (bytes == own_[Index(page)].Encode()) return true;
+  return StoreOwnStations(page, std::move(changed), bytes);
+}
+
+bool StationSelection::StoreOwnStations(ListPage page, OwnStations own, const QByteArray& bytes) {
   const WriteError error = WriteFileAtomically(OwnListPath(page), bytes);
   if (error != WriteError::None) {
     Q_EMIT ownStationsNotSaved(page, error);
     return false;
   }
-  own_[Index(page)] = std::move(changed);
+  own_[Index(page)] = std::move(own);
+  ++lists_[Index(page)].ownRevision;
   ShowOwnChange(page);
   Q_EMIT ownStationsChanged(page);
   return true;

@@ -115,6 +115,13 @@ class StationSelection : public QObject {
   // Changes the page's own stations file: `change` edits a copy, which is written and then
   // shown. Returns false, leaving the file and the lists as they were, when it cannot be written.
   bool ChangeOwnStations(ListPage page, const std::function<void(OwnStations&)>& change);
+  // Counts the changes of the page's own stations (reads and writes): a copy taken at one count
+  // is still what the file holds while the count stays.
+  int ownRevision(ListPage page) const { return lists_[Index(page)].ownRevision; }
+  // Writes `own`, encoded as `bytes` (own.Encode(), made elsewhere), as the page's own stations
+  // file and shows it; returns false, leaving the file and the lists as they were, when it cannot
+  // be written.
+  bool StoreOwnStations(ListPage page, OwnStations own, const QByteArray& bytes);
 
  Q_SIGNALS:
   // The category names and the selected category changed together.
@@ -139,6 +146,7 @@ class StationSelection : public QObject {
     int stationRow = -1;
     Started lastStarted;
     int ownCount = 0;  // the first categories, from the own stations file
+    int ownRevision = 0;
   };
   static int Index(ListPage page) { return static_cast<int>(page); }
   void SetCategories(ListPage page, QStringList names);

@@ -276,9 +276,9 @@ class Program:
     def config_path(self):
         return os.path.join(self.dir, "config.ini")
 
-    def _launch(self):
+    def _launch(self, args=(), cwd=None):
         return launch_player(self.desktop, os.path.join(self.dir, "quenvox"), self.trace_path,
-                             self.time_scale)
+                             self.time_scale, args, cwd)
 
     def start(self):
         self.proc = self._launch()
@@ -303,10 +303,10 @@ class Program:
         self.desktop.xdotool("mousemove", "--window", lists.id, 150, 29, "click", "--repeat", "2",
                              "--delay", "80", "1")
 
-    def start_again(self, timeout=20):
-        """Starts the program once more in the same session and returns its exit code: a later
-        start must end by itself."""
-        proc = self._launch()
+    def start_again(self, timeout=20, args=(), cwd=None):
+        """Starts the program once more in the same session (with `args`, in the folder `cwd`)
+        and returns its exit code: a later start must end by itself."""
+        proc = self._launch(args, cwd)
         try:
             return proc.wait(timeout)
         finally:
@@ -350,16 +350,17 @@ class Program:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
-def launch_player(desktop, executable, trace_path, time_scale=None):
+def launch_player(desktop, executable, trace_path, time_scale=None, args=(), cwd=None):
     """Starts the player in the desktop's session (as its user), with null audio and video, and
-    its network bounds multiplied by `time_scale` when one is given."""
+    its network bounds multiplied by `time_scale` when one is given; `args` are its command line,
+    `cwd` its working folder."""
     env = dict(desktop.env, QUENVOX_AUDIO_OUTPUT="null", QUENVOX_VIDEO_OUTPUT="null",
                QUENVOX_TRACE=trace_path, LANG="C.UTF-8")
     env.pop("QUENVOX_TEST_TIME_SCALE", None)
     if time_scale is not None:
         env["QUENVOX_TEST_TIME_SCALE"] = str(time_scale)
-    return subprocess.Popen([*desktop.run_as, executable], env=env, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
+    return subprocess.Popen([*desktop.run_as, executable, *args], env=env, cwd=cwd,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def read_trace(path):

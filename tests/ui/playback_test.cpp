@@ -216,6 +216,22 @@ TEST_F(PlaybackTest, OpenItemAndDroppedFilesStartPlayback) {
   QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(&window(), &drop);
   EXPECT_EQ(engine().URL(), gone);
+
+  // A playlist dropped on the station list window is imported; its first station plays, and
+  // the user reads what was imported.
+  QFile playlist(path(QStringLiteral("台.m3u")));
+  ASSERT_TRUE(playlist.open(QIODevice::WriteOnly));
+  playlist.write("#EXTM3U\n#EXTINF:-1,X\nhttp://x/1\n");
+  playlist.close();
+  lists().show();
+  data.setUrls({QUrl::fromLocalFile(playlist.fileName())});
+  QDragEnterEvent listEnter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&lists(), &listEnter);
+  EXPECT_TRUE(listEnter.isAccepted());
+  QDropEvent listDrop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&lists(), &listDrop);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return engine().URL() == "http://x/1"; }, 10000));
+  EXPECT_EQ(prompts_.records.back().text, QStringLiteral("已从“台.m3u”导入 1 个电台到分类“台”。"));
 }
 
 // The whole program with the real engine (null outputs), as a user opens typed addresses.

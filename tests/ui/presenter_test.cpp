@@ -7,6 +7,7 @@
 #include "core/file_write.h"
 #include "online/update_check.h"
 #include "stations/list_update.h"
+#include "stations/playlist_import.h"
 #include "support/playback_rig.h"
 #include "support/url_catcher.h"
 #include "widgets/prompt.h"
@@ -162,6 +163,58 @@ TEST_F(PresenterTest, TheOpenDialogsChoiceOpens) {
   presenter_.ChooseMediaFile();
   EXPECT_EQ(engine_.URL(), file.fileName());
   EXPECT_EQ(config().ReadText(keys::kNotelist, u"1"), file.fileName());
+
+  // A playlist goes to the importer, unopened.
+  QSignalSpy playlist(&presenter_, &MessagePresenter::playlistChosen);
+  prompts_.files.push_back(path(QStringLiteral("list.M3U8")));
+  presenter_.ChooseMediaFile();
+  EXPECT_EQ(playlist.size(), 1);
+  EXPECT_EQ(engine_.URL(), file.fileName());
+}
+
+// What an import did, in words: the counts and why entries were skipped, or why nothing was
+// imported. A file that cannot be written is told every time, and the write's own report (once a
+// run) says nothing more.
+TEST_F(PresenterTest, ImportOutcomesAreToldInWords) {
+  using Result = ImportOutcome::Result;
+  const auto outcome = [](Result result, int imported, std::array<int, 3> skipped) {
+    ImportOutcome o;
+    o.result = result;
+    o.item = QStringLiteral("/d/我的 列表.m3u");
+    o.category = QStringLiteral("我的 列表");
+    o.imported = imported;
+    o.skipped = skipped;
+    o.error = WriteError::DiskFull;
+    return o;
+  };
+  const struct {
+    ImportOutcome outcome;
+    QString message;
+    PromptIcon icon;
+  } cases[] = {
+      {outcome(Result::Imported, 3, {}), "导入|已从“我的 列表.m3u”导入 3 个电台到分类“我的 列表”。",
+       PromptIcon::Information},
+      {outcome(Result::Imported, 0, {2, 1, 0}),
+       "导入|已从“我的 列表.m3u”导入 0 个电台到分类“我的 列表”。\r\n跳过 3 项：2 "
+       "项不是能播放的地址，1 项的本地文件不存在。",
+       PromptIcon::Warning},
+      {outcome(Result::NotPlaylist, 0, {}), "导入|“我的 列表.m3u”不是播放列表，没有导入任何电台。",
+       PromptIcon::Warning},
+      {outcome(Result::TooLarge, 0, {}), "导入|“我的 列表.m3u”超过 50 MB，不能导入。",
+       PromptIcon::Warning},
+      {outcome(Result::NotSaved, 0, {}), "错误|无法保存电台：磁盘空间不足", PromptIcon::Warning},
+      {outcome(Result::NotSaved, 0, {}), "错误|无法保存电台：磁盘空间不足", PromptIcon::Warning},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message.toStdString());
+    prompts_.records.clear();
+    presenter_.ShowImportOutcome(c.outcome);
+    ASSERT_EQ(Messages(), QStringList{c.message});
+    EXPECT_EQ(prompts_.records[0].icon, c.icon);
+  }
+  prompts_.records.clear();
+  presenter_.ShowStationsNotSaved(WriteError::DiskFull);
+  EXPECT_TRUE(prompts_.records.empty());
 }
 
 }  // namespace

@@ -81,6 +81,68 @@ TEST_F(SingleInstanceTest, LaterStartsAskTheFirstToShowItsWindows) {
   EXPECT_TRUE(SingleInstance(otherSession.path()).isFirst());
 }
 
+// A later start's items reach the running player whole, up to the bound; a start without items
+// (or one older than items) only asks for the windows.
+TEST_F(SingleInstanceTest, LaterStartsHandTheirItemsOver) {
+  SingleInstance first(dir_.path());
+  ASSERT_TRUE(first.isFirst());
+  first.Listen();
+  QSignalSpy shown(&first, &SingleInstance::showRequested);
+  QSignalSpy handed(&first, &SingleInstance::itemsHandedOver);
+  const QString longItem = u'/' + QString(30000, u'a');
+  const struct {
+    QStringList items;
+    QStringList received;  // none: no itemsHandedOver
+  } cases[] = {
+      {{"/home/u/我的 列表.m3u", "http://h/live?a=1&b=2"},
+       {"/home/u/我的 列表.m3u", "http://h/live?a=1&b=2"}},
+      {{}, {}},
+      {{longItem, longItem + u'b', longItem + u'c', "/last.pls"},
+       {longItem, longItem + u'b', "/last.pls"}},
+  };
+  int start = 0;
+  for (const auto& c : cases) {
+    ++start;
+    const qsizetype handedBefore = handed.size();
+    EXPECT_FALSE(LaterStartIsFirst(dir_.path(), c.items));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.count() == start; }, 5000)) << start;
+    if (c.received.isEmpty()) {
+      EXPECT_EQ(handed.size(), handedBefore) << start;
+    } else {
+      ASSERT_EQ(handed.size(), handedBefore + 1) << start;
+      EXPECT_EQ(handed.last().at(0).toStringList(), c.received) << start;
+    }
+  }
+}
+
+// A caller that sends more than any start hands over gets its answer, and its bytes are dropped.
+TEST_F(SingleInstanceTest, TooMuchFromACallerIsDropped) {
+  SingleInstance first(dir_.path());
+  ASSERT_TRUE(first.isFirst());
+  first.Listen();
+  QSignalSpy shown(&first, &SingleInstance::showRequested);
+  QSignalSpy handed(&first, &SingleInstance::itemsHandedOver);
+  const QByteArray socketPath = QFile::encodeName(dir_.filePath(QStringLiteral("quenvox.socket")));
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, socketPath.constData(), socketPath.size());
+  std::atomic<bool> answered = false;
+  std::thread caller([&] {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+      const QByteArray flood(SingleInstance::kMaxHandOverBytes * 2, 'x');
+      ::send(fd, flood.constData(), flood.size(), MSG_NOSIGNAL);
+      char byte;
+      answered = ::recv(fd, &byte, 1, 0) <= 0;
+    }
+    ::close(fd);
+  });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return answered.load(); }, 5000));
+  caller.join();
+  EXPECT_EQ(shown.count(), 1);
+  EXPECT_EQ(handed.count(), 0);
+}
+
 // The lock goes with the player; the socket file a killed player leaves behind blocks nobody.
 TEST_F(SingleInstanceTest, NextStartAfterTheFirstEndsIsTheFirst) {
   { SingleInstance(dir_.path()).Listen(); }

@@ -1,4 +1,5 @@
 #include <QSignalSpy>
+#include <algorithm>
 
 #include "support/playback_rig.h"
 #include "support/station_lists.h"
@@ -230,6 +231,54 @@ TEST_F(StationsTest, LoopingFollowsTheSetting) {
     navigator_.ApplyLooping(value);
     EXPECT_EQ(engine_.playCount(), count) << value;
   }
+}
+
+// A station with several addresses: the next one opens when the engine cannot open one, before
+// the failure is shown.
+class AddressFallbackTest : public StationsTest {
+ protected:
+  void PlayOwn(const QStringList& addresses) {
+    navigator_.PlayStation(ListPage::Radio,
+                           {QStringLiteral("A"), addresses, QStringLiteral("mine")});
+  }
+  void FailToOpen() {
+    engine_.setPlayState(kPlayTransitioning);
+    engine_.setPlayState(kPlayReady);
+  }
+  int Opens() const {
+    return static_cast<int>(std::count_if(engine_.calls.begin(), engine_.calls.end(),
+                                          [](const QString& c) { return c.startsWith("setURL"); }));
+  }
+  const QString invalid_ = u' ' + PlayStateText(kPlayReady);
+};
+
+TEST_F(AddressFallbackTest, EachAddressIsTriedInOrderBeforeTheFailureShows) {
+  PlayOwn({"http://a/1", "ftp://refused", "http://a/2", "http://a/3"});
+  EXPECT_EQ(engine_.URL(), "http://a/1");
+  FailToOpen();
+  EXPECT_EQ(engine_.URL(), "http://a/2");  // the refused one never reaches the engine
+  EXPECT_NE(status_.statusLine(), invalid_);
+  FailToOpen();
+  EXPECT_EQ(engine_.URL(), "http://a/3");
+  engine_.setPlayState(kPlayPlaying);
+  EXPECT_EQ(selection_.playing().addresses.size(), 4);
+  // Once one played, a later failure (its reconnects used up) shows and opens nothing else.
+  engine_.setPlayState(kPlayReady);
+  EXPECT_EQ(status_.statusLine(), invalid_);
+  EXPECT_EQ(Opens(), 3);
+}
+
+TEST_F(AddressFallbackTest, TheLastFailureShowsAndAStopForgetsTheSpares) {
+  PlayOwn({"http://a/1", "http://a/2"});
+  FailToOpen();
+  FailToOpen();
+  EXPECT_EQ(status_.statusLine(), invalid_);
+  EXPECT_EQ(Opens(), 2);
+  PlayOwn({"http://b/1", "http://b/2"});
+  playback_.StopAndClose();
+  FailToOpen();
+  EXPECT_EQ(status_.statusLine(), invalid_);
+  EXPECT_EQ(Opens(), 3);
 }
 
 TEST(NeighbourRowTest, NoWrapAroundAndNothingWithoutASelection) {

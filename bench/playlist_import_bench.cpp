@@ -1,0 +1,160 @@
+// The import of a playlist of 100,000 entries (an M3U8 of 100,000 stations with Chinese names)
+// into the own stations file: the parts (read, merge, encode) and the whole import through the
+// importer, with the longest time the GUI thread went without answering meanwhile (a timer due
+// every millisecond measures it). Medians of 5 runs are printed.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+#include "core/app_paths.h"
+#include "stations/own_stations.h"
+#include "stations/playlist_import.h"
+
+namespace {
+
+using namespace quenvox;
+
+constexpr int kEntries = 100'000;
+
+QByteArray GeneratePlaylist() {
+  QList<PlaylistStation> stations;
+  stations.reserve(kEntries);
+  for (int s = 0; s < kEntries; ++s) {
+    stations.append({QStringLiteral("音乐之声 频道 %1").arg(s),
+                     {QStringLiteral("http://stream.example.cn:8000/live/ch%1/index.m3u8?id=%2")
+                          .arg(s / 100)
+                          .arg(s)},
+                     {}});
+  }
+  return WritePlaylist(PlaylistWriteFormat::M3u8, stations);
+}
+
+const QByteArray& Playlist() {
+  static const QByteArray bytes = GeneratePlaylist();
+  return bytes;
+}
+
+const PlaylistReading& Reading() {
+  static const PlaylistReading reading = ReadPlaylist(Playlist(), {});
+  return reading;
+}
+
+OwnStations Merged() {
+  OwnStations own;
+  const QString category = own.AddCategory(QStringLiteral("导入"));
+  for (PlaylistStation station : Reading().stations) {
+    station.category = category;
+    own.Add(std::move(station));
+  }
+  return own;
+}
+
+void BM_Read(benchmark::State& state) {
+  state.counters["MB"] = static_cast<double>(Playlist().size()) / 1e6;
+  for (auto _ : state) {
+    const PlaylistReading reading = ReadPlaylist(Playlist(), {});
+    if (reading.stations.size() != kEntries) state.SkipWithError("stations lost");
+  }
+}
+
+void BM_Merge(benchmark::State& state) {
+  Reading();
+  for (auto _ : state) benchmark::DoNotOptimize(Merged());
+}
+
+void BM_Encode(benchmark::State& state) {
+  const OwnStations own = Merged();
+  for (auto _ : state) benchmark::DoNotOptimize(own.Encode());
+}
+
+// The whole import, file to file, in a temporary program directory.
+void BM_Import(benchmark::State& state) {
+  QTemporaryDir dir;
+  QDir(dir.path()).mkpath(QStringLiteral("data"));
+  SetProgramDirectory(dir.path());
+  BuildAppPaths();
+  const QString path = dir.filePath(QStringLiteral("list.m3u8"));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(Playlist()) != Playlist().size()) {
+    state.SkipWithError("cannot write the playlist");
+    return;
+  }
+  file.close();
+  double stallMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QFile::remove(OwnListPath(ListPage::Radio));
+    StationSelection selection;
+    selection.FillCategoryLists();
+    PlaylistImporter importer(selection);
+    QSignalSpy finished(&importer, &PlaylistImporter::finished);
+    QElapsedTimer sinceTick;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout,
+                     [&] { longest = std::max(longest, sinceTick.restart()); });
+    state.ResumeTiming();
+    sinceTick.start();
+    tick.start();
+    importer.Open(path);
+    finished.wait(120'000);
+    state.PauseTiming();
+    if (finished.isEmpty() || finished[0][0].value<ImportOutcome>().imported != kEntries) {
+      state.SkipWithError("not imported");
+    }
+    stallMs = std::max(stallMs, static_cast<double>(longest));
+    state.ResumeTiming();
+  }
+  state.counters["gui_stall_ms"] = stallMs;
+  SetProgramDirectory(QString());
+  ClearAppPaths();
+}
+
+#define IMPORT_BENCHMARK(name) \
+  BENCHMARK(name)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)
+IMPORT_BENCHMARK(BM_Read);
+IMPORT_BENCHMARK(BM_Merge);
+IMPORT_BENCHMARK(BM_Encode);
+BENCHMARK(BM_Import)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+class MedianReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
+      std::printf("%-10s 100,000 entries in %8.1f ms (median)", run.run_name.function_name.c_str(),
+                  run.GetAdjustedRealTime());
+      const auto stall = run.counters.find("gui_stall_ms");
+      if (stall != run.counters.end()) {
+        std::printf(", longest GUI-thread gap %.0f ms", stall->second.value);
+      }
+      std::printf("\n");
+    }
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -201,8 +201,6 @@ void MainWindow::CreateMenu() {
   connect(menu_->addAction(QStringLiteral("&F.全屏播放")), &QAction::triggered, this,
           &MainWindow::fullScreenRequested);
   CreateSleepMenu();
-  connect(menu_->addAction(QStringLiteral("&H.听过的歌曲")), &QAction::triggered, this,
-          &MainWindow::songHistoryRequested);
   QMenu* view = menu_->addMenu(QStringLiteral("&V.显示"));
   connect(view->addAction(QStringLiteral("&R.重新排列")), &QAction::triggered, this,
           &MainWindow::RearrangeWindows);
@@ -213,6 +211,9 @@ void MainWindow::CreateMenu() {
           &MainWindow::aboutRequested);
   connect(help->addAction(QStringLiteral("&U.检查更新")), &QAction::triggered, this,
           &MainWindow::updateCheckRequested);
+  // After help: the H key goes to help first.
+  connect(menu_->addAction(QStringLiteral("&H.听过的歌曲")), &QAction::triggered, this,
+          &MainWindow::songHistoryRequested);
   QAction* exit = menu_->addAction(QStringLiteral("&X.退出"));
   exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(exit, &QAction::triggered, this, &MainWindow::Exit);

@@ -62,7 +62,10 @@ class OnlineEndToEnd(unittest.TestCase):
     def open_help_item(self, desktop, main, key):
         desktop.xdotool("mousemove", "--window", main.id, 150, 100, "click", "3")
         time.sleep(0.5)
+        # Two items answer to H: the first, help, is highlighted and opened with Right.
         desktop.xdotool("key", "h")
+        time.sleep(0.3)
+        desktop.xdotool("key", "Right")
         time.sleep(0.3)
         desktop.xdotool("key", key)
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -51,6 +52,12 @@ class MainWindowTest : public ::testing::Test {
     QFile::remove(path(QStringLiteral("config.ini")));
     if (!config.isEmpty()) WriteConfig(config);
     return Start();
+  }
+
+  // Shows the main window; the station list window follows it once the main window is mapped.
+  void ShowWindows() {
+    window().show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lists().isVisible(); }, 5000));
   }
 
   QString path(const QString& name) const { return dir_.filePath(name); }

@@ -83,7 +83,7 @@ TEST_F(OnlineTest, AdLinkShowsAnEntryAtTheBottomAndOpensOnlyWebAddresses) {
       {u"[其他]\n新版本发布=http://example.com/", {}},  // no address
   };
   StartWith();
-  window().show();
+  ShowWindows();
   lists().resize(236, 351);
   auto& link = control<LinkLabel>(QStringLiteral("广告_超级链接框"));
   for (const Case& c : cases) {
@@ -105,7 +105,7 @@ TEST_F(OnlineTest, AHugeTitleShowsOnlyItsBeginning) {
   list.write("[AD]\r\n" + QByteArray(5 * 1024 * 1024, 'x') + "=http://a/\r\n");
   list.close();
   StartWith();
-  window().show();
+  ShowWindows();
   lists().resize(236, 351);
   auto& link = control<LinkLabel>(QStringLiteral("广告_超级链接框"));
   EXPECT_EQ(link.text(), QString(256, u'x'));
@@ -231,7 +231,7 @@ TEST_F(OnlineTest, AboutWindowShowsTheProductAndClosesWithOk) {
 
 TEST_F(OnlineTest, AboutWindowFollowsTheMainWindowOnTopButNeverBack) {
   StartWith();
-  window().show();
+  ShowWindows();
   QAction& onTop = MenuItem(window(), QStringLiteral("&S.前端显示"));
   QAction& about = MenuItem(window(), QStringLiteral("&A.关于"));
   about.trigger();

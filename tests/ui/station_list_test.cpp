@@ -38,7 +38,7 @@ class StationListTest : public MainWindowTest {
 
 TEST_F(StationListTest, StartsOnTheRadioPageWithTheFirstCategory) {
   Start();
-  window().show();
+  ShowWindows();
   EXPECT_EQ(lists().windowTitle(), QStringLiteral("播放列表..."));
   EXPECT_TRUE(lists().isVisible());
   EXPECT_EQ(Items(list(u"列表框电台")), (QStringList{"收藏", "最近收听", "新闻", "音乐", "空"}));
@@ -53,7 +53,7 @@ TEST_F(StationListTest, StartsOnTheRadioPageWithTheFirstCategory) {
 
 TEST_F(StationListTest, PagesSwitchAndKeepTheirSelections) {
   Start();
-  window().show();
+  ShowWindows();
   ClickRow(list(u"列表框电台"), 3);
   EXPECT_EQ(Items(list(u"列表框电台项目")), (QStringList{"音乐之声", "Alpha"}));
   tabs().setCurrentIndex(1);
@@ -70,7 +70,7 @@ TEST_F(StationListTest, PagesSwitchAndKeepTheirSelections) {
 TEST_F(StationListTest, DoubleClickPlaysAndSetsTheTrayTip) {
   WriteConfig(QStringLiteral("[Main]\nSoftName=Quenvox"));
   Start();
-  window().show();
+  ShowWindows();
   DoubleClickRow(list(u"列表框电台项目"), 2);
   EXPECT_EQ(engine().URL(), QStringLiteral("http://r/3"));
   EXPECT_EQ(control<QLabel>(QStringLiteral("记录标题标签")).text(), QStringLiteral("乕乚台"));
@@ -83,7 +83,7 @@ TEST_F(StationListTest, DoubleClickPlaysAndSetsTheTrayTip) {
 // The engine gets ready while the user chooses: the pointer over a list (once), the open dialog.
 TEST_F(StationListTest, ChoosingPreparesTheEngine) {
   Start();
-  window().show();
+  ShowWindows();
   EXPECT_EQ(engine().preloads, 0);
   QListWidget& stations = list(u"列表框电台项目");
   QMouseEvent move(QEvent::MouseMove, QPointF(10, 10),
@@ -102,7 +102,7 @@ TEST_F(StationListTest, ChoosingPreparesTheEngine) {
 
 TEST_F(StationListTest, SingleClickPlaysOnlyWhenSwitchedOn) {
   Start();
-  window().show();
+  ShowWindows();
   ClickRow(list(u"列表框电台项目"), 0);
   EXPECT_EQ(engine().URL(), QString());
   config().WriteText(keys::kPlayer, u"1");
@@ -124,7 +124,7 @@ TEST_F(StationListTest, SingleClickPlaysOnlyWhenSwitchedOn) {
 TEST_F(StationListTest, OnlyTheUsersChoiceOfAStationPlays) {
   WriteConfig(QStringLiteral("[main]\nplayer=1"));
   Start();
-  window().show();
+  ShowWindows();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
   // The station list window holds the keyboard, as after a click in it.
   lists().activateWindow();
@@ -168,7 +168,7 @@ void ClosePopup() {
 TEST_F(StationListTest, RightClickOnlyOpensTheListMenu) {
   WriteConfig(QStringLiteral("[main]\nplayer=1"));
   Start();
-  window().show();
+  ShowWindows();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&lists()));
   const QStringList listItems{"&U.更新列表", "&R.重置列表"};
   const std::pair<const char16_t*, QStringList> cases[] = {
@@ -194,7 +194,7 @@ TEST_F(StationListTest, RightClickOnlyOpensTheListMenu) {
 // again; the favourites come first in the list.
 TEST_F(StationListTest, CtrlDInEitherWindowTogglesTheFavourite) {
   Start();
-  window().show();
+  ShowWindows();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&lists()));
   DoubleClickRow(list(u"列表框电台项目"), 1);
   ASSERT_EQ(engine().URL(), QStringLiteral("http://r/2"));
@@ -212,7 +212,7 @@ TEST_F(StationListTest, CtrlDInEitherWindowTogglesTheFavourite) {
 
 TEST_F(StationListTest, TransportButtonsMoveThroughTheStationsShown) {
   Start();
-  window().show();
+  ShowWindows();
   DoubleClickRow(list(u"列表框电台项目"), 0);
   const std::pair<const char16_t*, int> steps[] = {
       {u"GIF动画按钮_下", 1}, {u"按钮_下", 2}, {u"GIF动画按钮_上", 1}, {u"按钮_上", 0}};
@@ -240,7 +240,7 @@ TEST_F(StationListTest, SortedListsFollowTheSetting) {
        {u"列表框电台", u"列表框电视", u"列表框电台项目", u"列表框电视项目"}) {
     EXPECT_TRUE(list(name).isSortingEnabled());
   }
-  window().show();
+  ShowWindows();
   ClickRow(list(u"列表框电台"), 4);
   EXPECT_EQ(Items(list(u"列表框电台项目")), (QStringList{"音乐之声", "Alpha"}));
   DoubleClickRow(list(u"列表框电台项目"), 1);
@@ -259,7 +259,7 @@ TEST_F(StationListTest, ColoursComeFromTheSettingsAndUnsetOnesStayReadable) {
 TEST_F(StationListTest, CloseBoxHidesAndTheLayoutFollowsTheSize) {
   WriteGbkFile(path(QStringLiteral("data/ad.ini")), QStringLiteral("[AD]\n五个汉字呀=http://a/"));
   Start();
-  window().show();
+  ShowWindows();
   lists().resize(236, 351);
   EXPECT_EQ(tabs().height(), 331);
   EXPECT_EQ(list(u"列表框电台项目").geometry(), QRect(98, 20, 138, 311));

@@ -21,7 +21,7 @@ class StationSearchTest : public MainWindowTest {
     WriteGbkFile(path(QStringLiteral("data/mytv.ini")),
                  QStringLiteral("[收藏]\n中国之声电视=http://t/9\n"));
     Start();
-    window().show();
+    ShowWindows();
   }
   QLineEdit& box() { return control<QLineEdit>(QStringLiteral("搜索组合框")); }
   QListWidget& results() { return control<QListWidget>(QStringLiteral("搜索结果")); }

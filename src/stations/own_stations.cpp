@@ -4,17 +4,10 @@
 #include <algorithm>
 
 #include "core/text.h"
+#include "stations/station_list.h"
 
 namespace quenvox {
 namespace {
-
-// Blanks, as the station lists' reader trims them.
-QStringView Trimmed(QStringView s) {
-  const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-  while (!s.isEmpty() && blank(s.front())) s = s.sliced(1);
-  while (!s.isEmpty() && blank(s.back())) s.chop(1);
-  return s;
-}
 
 // One line of plain text without the characters that would end a name in the file.
 QString FileName(QStringView text, bool category) {
@@ -25,11 +18,11 @@ QString FileName(QStringView text, bool category) {
   } else {
     name.replace(u'=', u'＝');
   }
-  return Trimmed(name).toString();
+  return TrimBlanks(name).toString();
 }
 
 QString FileAddress(QStringView address) {
-  return Trimmed(CleanTitle(address)).toString();
+  return TrimBlanks(CleanTitle(address)).toString();
 }
 
 }  // namespace
@@ -40,20 +33,20 @@ OwnStations OwnStations::Parse(const QByteArray& bytes) {
   const QString text = DecodeText(bytes);
   for (QStringView line : QStringView(text).tokenize(u'\n')) {
     if (line.endsWith(u'\r')) line.chop(1);
-    const QStringView trimmed = Trimmed(line);
+    const QStringView trimmed = TrimBlanks(line);
     if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
       QString name = trimmed.toString();
       name.remove(u'[');
       name.remove(u']');
-      name = Trimmed(name).toString();
+      name = TrimBlanks(name).toString();
       current = own.FindCategory(name);
       if (!current) current = &own.categories_.emplace_back(Category{name, {}, {}});
       continue;
     }
     const qsizetype eq = line.indexOf(u'=');
     if (!current || eq < 0) continue;
-    const QString name = Trimmed(line.first(eq)).toString();
-    const QString address = Trimmed(line.sliced(eq + 1)).toString();
+    const QString name = TrimBlanks(line.first(eq)).toString();
+    const QString address = TrimBlanks(line.sliced(eq + 1)).toString();
     if (name.isEmpty() || address.isEmpty()) continue;
     PlaylistStation* same = current->Find(name);
     if (!same) {

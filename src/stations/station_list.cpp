@@ -15,17 +15,18 @@
 #include "platform/protected_file.h"
 
 namespace quenvox {
-namespace {
 
-// The lines are walked as bytes (see TextScanner) and only the names and the URL returned are
-// decoded.
-
-QStringView Trimmed(QStringView s) {
+QStringView TrimBlanks(QStringView s) {
   const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
   while (!s.isEmpty() && blank(s.front())) s = s.sliced(1);
   while (!s.isEmpty() && blank(s.back())) s.chop(1);
   return s;
 }
+
+namespace {
+
+// The lines are walked as bytes (see TextScanner) and only the names and the URL returned are
+// decoded.
 
 // A category line: trimmed, its first character is "[" and its last "]".
 bool IsSectionLine(const TextScanner& text, TextSpan line) {
@@ -46,7 +47,7 @@ QString CategoryName(const TextScanner& text, TextSpan line) {
     i += n;
   }
   name += text.decode({run, line.end});
-  return Trimmed(name).toString();
+  return TrimBlanks(name).toString();
 }
 
 // There is no Windows directory here: a bare file name is looked for in the folder of the user's

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <functional>
 
 class QObject;
@@ -20,6 +21,9 @@ inline constexpr char16_t kListPassword[] = u"zw";
 //
 // A path without "/" names a file in the program directory.
 // Blanks (trimmed from names) are the ASCII space and tab.
+
+// The text without the blanks at either end.
+QStringView TrimBlanks(QStringView s);
 
 struct NameList {
   bool ok = false;  // false only when the file cannot be opened

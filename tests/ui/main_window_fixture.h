@@ -4,8 +4,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 #include "app/program.h"

@@ -78,6 +78,7 @@ void StationSelection::ReadOwnStations(ListPage page) {
   QFile file(OwnListPath(page));
   own_[Index(page)] =
       OwnStations::Parse(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+  ownBytes_[Index(page)] = own_[Index(page)].Encode();
   ++lists_[Index(page)].ownRevision;
 }
 
@@ -235,7 +236,7 @@ bool StationSelection::ChangeOwnStations(ListPage page,
   OwnStations changed = own_[Index(page)];
   change(changed);
   const QByteArray bytes = changed.Encode();
-  if (bytes == own_[Index(page)].Encode()) return true;
+  if (bytes == ownBytes_[Index(page)]) return true;
   return StoreOwnStations(page, std::move(changed), bytes);
 }
 
@@ -246,6 +247,7 @@ bool StationSelection::StoreOwnStations(ListPage page, OwnStations own, const QB
     return false;
   }
   own_[Index(page)] = std::move(own);
+  ownBytes_[Index(page)] = bytes;
   ++lists_[Index(page)].ownRevision;
   ShowOwnChange(page);
   Q_EMIT ownStationsChanged(page);

@@ -162,6 +162,7 @@ class StationSelection : public QObject {
 
   std::array<List, 2> lists_;
   std::array<OwnStations, 2> own_;
+  std::array<QByteArray, 2> ownBytes_;  // own_ as the file holds it: a change is told by them
   PlaylistStation playing_;
   ListPage playingPage_ = ListPage::Radio;
   ListPage page_ = ListPage::Radio;

@@ -4,17 +4,19 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/wait_bounds.h"
+
 namespace quenvox {
 namespace {
 
 constexpr qint64 kFadeMs = 30'000;
 
-// A clock from now; QUENVOX_CLOCK_SCALE (tests only) makes it run that many times faster.
+// A clock from now; under a test's time scale (core/wait_bounds.h) it runs faster.
 SleepTimer::Clock SteadyClock() {
-  const int scale = std::max(qEnvironmentVariableIntValue("QUENVOX_CLOCK_SCALE"), 1);
+  const double speed = 1.0 / TestTimeScale();
   auto elapsed = std::make_shared<QElapsedTimer>();
   elapsed->start();
-  return [elapsed, scale] { return elapsed->elapsed() * scale; };
+  return [elapsed, speed] { return qRound64(elapsed->elapsed() * speed); };
 }
 
 }  // namespace

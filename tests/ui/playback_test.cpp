@@ -293,10 +293,10 @@ TEST_F(OpenAddressTest, TheSleepTimerShowsItsTimeLeftUntilCancelled) {
   EXPECT_EQ(config().ReadInt(keys::kVol), 60);
 }
 
-// On a clock a hundred times faster, a minute's timer fades the playing station out and stops
-// it; the volume is the user's again afterwards.
+// On a clock ten times faster, a minute's timer fades the playing station out and stops it; the
+// volume is the user's again afterwards.
 TEST_F(OpenAddressTest, TheSleepTimerFadesOutAndStops) {
-  const ScopedEnv fast("QUENVOX_CLOCK_SCALE", "100");
+  const ScopedEnv fast("QUENVOX_TEST_TIME_SCALE", "0.1");
   program_.reset();
   program_ = std::make_unique<Program>(CreateProgramEngine);
   window().show();
@@ -312,7 +312,7 @@ TEST_F(OpenAddressTest, TheSleepTimerFadesOutAndStops) {
         quietest = std::min(quietest, engine.settings().volume());
         return engine.playState() != kPlayPlaying;
       },
-      10000));
+      20000));
   EXPECT_GT(quietest, 0);
   EXPECT_LT(quietest, 60);
   EXPECT_EQ(engine.settings().volume(), 60);

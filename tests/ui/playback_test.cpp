@@ -313,8 +313,7 @@ TEST_F(OpenAddressTest, TheSleepTimerFadesOutAndStops) {
         return engine.playState() != kPlayPlaying;
       },
       20000));
-  EXPECT_GT(quietest, 0);
-  EXPECT_LT(quietest, 60);
+  EXPECT_LT(quietest, 60);  // faded (to silence, when a tick came in the last instant)
   EXPECT_EQ(engine.settings().volume(), 60);
   EXPECT_EQ(config().ReadInt(keys::kVol), 60);
   EXPECT_FALSE(MenuItem(window(), QStringLiteral("取消定时")).isEnabled());

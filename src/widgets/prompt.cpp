@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -107,9 +108,16 @@ std::optional<StationDraft> AskStation(const QString& title, const StationDraft&
     if (scripted->stations.empty()) return std::nullopt;
     return TakeFront(scripted->stations, StationDraft());
   }
-  StationEditor editor(title, initial, categories, QApplication::activeWindow());
-  if (editor.exec() != QDialog::Accepted) return std::nullopt;
-  return editor.draft();
+  // The editor waits in a loop of its own. A quit ends the loop with a rejection; should its owner
+  // window be deleted meanwhile, the editor goes with it and is not touched again.
+  const QPointer<StationEditor> editor =
+      new StationEditor(title, initial, categories, QApplication::activeWindow());
+  const bool accepted = editor->exec() == QDialog::Accepted;
+  if (!editor) return std::nullopt;
+  const std::optional<StationDraft> draft =
+      accepted ? std::optional<StationDraft>(editor->draft()) : std::nullopt;
+  delete editor.data();
+  return draft;
 }
 
 std::optional<QColor> AskColor(const QColor& initial) {

@@ -16,6 +16,7 @@
 #include "support/print_qt.h"
 #include "support/program_dir.h"
 #include "support/scripted_engine.h"
+#include "support/station_lists.h"
 
 namespace quenvox::test {
 
@@ -37,6 +38,12 @@ class PlaybackRig : public ProgramDirTest {
   // A file of the program directory, GBK text with CR LF line ends.
   void Write(const QString& name, const QString& text) { WriteGbkFile(path(name), text); }
   QString path(const QString& name) const { return dir_.filePath(name); }
+  // A product name and the tests' radio and television lists.
+  void WriteTestLists() {
+    Write(QStringLiteral("config.ini"), QStringLiteral("[Main]\nSoftName=Quenvox"));
+    Write(QStringLiteral("data/radio.ini"), kRadioList);
+    Write(QStringLiteral("data/tv.ini"), kTvList);
+  }
   ConfigStore config() const { return Config(); }
 
   ScriptedEngine engine_;

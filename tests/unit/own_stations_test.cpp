@@ -62,9 +62,7 @@ class OwnStationsSelectionTest : public PlaybackRig {
  protected:
   void SetUp() override {
     PlaybackRig::SetUp();
-    Write(QStringLiteral("config.ini"), QStringLiteral("[Main]\nSoftName=Quenvox"));
-    Write(QStringLiteral("data/radio.ini"), kRadioList);
-    Write(QStringLiteral("data/tv.ini"), kTvList);
+    WriteTestLists();
   }
   QByteArray OwnFile(ListPage page) const {
     QFile f(OwnListPath(page));

@@ -11,9 +11,7 @@ class StationsTest : public PlaybackRig {
  protected:
   void SetUp() override {
     PlaybackRig::SetUp();
-    Write(QStringLiteral("config.ini"), QStringLiteral("[Main]\nSoftName=Quenvox"));
-    Write(QStringLiteral("data/radio.ini"), kRadioList);
-    Write(QStringLiteral("data/tv.ini"), kTvList);
+    WriteTestLists();
     selection_.FillCategoryLists();
   }
   // A station picked and started by a double click.

@@ -36,8 +36,10 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
 // The frame extents are the window manager's word that it has framed a window (EWMH).
 class FrameWatch : public QObject, public QAbstractNativeEventFilter {
  public:
-  FrameWatch(QObject* context, xcb_connection_t* connection, std::function<void(WId)> framed)
+  FrameWatch(QObject* context, xcb_connection_t* connection,
+             std::function<void(WId, QMargins)> framed)
       : QObject(context),
+        connection_(connection),
         frameExtents_(Atom(connection, "_NET_FRAME_EXTENTS")),
         framed_(std::move(framed)) {
     qGuiApp->installNativeEventFilter(this);
@@ -51,19 +53,37 @@ class FrameWatch : public QObject, public QAbstractNativeEventFilter {
     const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
     if (change->atom != frameExtents_) return false;
     const WId window = change->window;
+    // Read when the notice is handled: of several notices queued meanwhile, each sees the latest.
     QMetaObject::invokeMethod(
-        this, [this, window] { framed_(window); }, Qt::QueuedConnection);
+        this, [this, window] { framed_(window, AnnouncedMargins(window)); }, Qt::QueuedConnection);
     return false;
   }
 
  private:
+  // Zero when the property is gone (the manager let go of the window).
+  QMargins AnnouncedMargins(WId window) const {
+    const xcb_get_property_cookie_t cookie = xcb_get_property(
+        connection_, 0, static_cast<xcb_window_t>(window), frameExtents_, XCB_ATOM_CARDINAL, 0, 4);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookie, nullptr);
+    QMargins margins;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 4 * 4) {
+      // Left, right, top, bottom.
+      const auto* sides = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+      margins = QMargins(static_cast<int>(sides[0]), static_cast<int>(sides[2]),
+                         static_cast<int>(sides[1]), static_cast<int>(sides[3]));
+    }
+    free(reply);
+    return margins;
+  }
+
+  xcb_connection_t* connection_;
   xcb_atom_t frameExtents_;
-  std::function<void(WId)> framed_;
+  std::function<void(WId, QMargins)> framed_;
 };
 
 }  // namespace
 
-void OnWindowFramed(QObject* context, std::function<void(WId)> framed) {
+void OnWindowFramed(QObject* context, std::function<void(WId, QMargins)> framed) {
   if (xcb_connection_t* connection = X11Connection()) {
     new FrameWatch(context, connection, std::move(framed));
   }

@@ -6,6 +6,6 @@ namespace quenvox {
 void KeepOffTaskbar(QWindow&) {}
 
 // Windows frames a window as it makes it.
-void OnWindowFramed(QObject*, std::function<void(WId)>) {}
+void OnWindowFramed(QObject*, std::function<void(WId, QMargins)>) {}
 
 }  // namespace quenvox

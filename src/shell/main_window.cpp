@@ -49,19 +49,6 @@ const QMouseEvent* MouseEventOf(const QEvent* event, QEvent::Type type) {
   return event->type() == type ? static_cast<const QMouseEvent*>(event) : nullptr;
 }
 
-// A window's frame as the window manager has made it. The widget's own frame geometry learns a
-// new frame only with the window's next move or resize; its native window knows it at once.
-QRect FrameOf(const QWidget& w) {
-  const QWindow* window = w.windowHandle();
-  return window ? w.geometry().marginsAdded(window->frameMargins()) : w.frameGeometry();
-}
-
-// Moves a window's frame (as FrameOf has it) to `topLeft`: move() places the frame the widget
-// knows.
-void MoveFrameTo(QWidget& w, QPoint topLeft) {
-  w.move(topLeft + w.frameGeometry().topLeft() - FrameOf(w).topLeft());
-}
-
 // Sets or clears a window flag. A shown window keeps its native window, mapped and framed: the
 // window manager learns the change from the window's hints and state. setWindowFlag() would hide
 // it (and make a new native window for some flags), which the manager frames anew, and the places
@@ -306,9 +293,15 @@ void MainWindow::InitMainWindow(const QString& skinPath) {
   const QSize outer(kOuterWidth, rules_.simpleMode() ? kSimpleModeHeight : kFullModeHeight);
   startPosition_ = KeepTitleBarOnScreen(QRect(rules_.savedPosition(), outer), screens);
   MoveFrameTo(*this, *startPosition_);
-  OnWindowFramed(this, [this](WId window) {
+  OnWindowFramed(this, [this](WId window, QMargins margins) {
     if (window != internalWinId() && !(stationList_ && window == stationList_->internalWinId())) {
       return;
+    }
+    // No frame is announced while the manager lets go of a hidden window: Qt's last one stands.
+    if (margins.isNull()) {
+      announcedFrames_.remove(window);
+    } else {
+      announcedFrames_.insert(window, margins);
     }
     FollowFrames();
     DockAndSnap();
@@ -360,6 +353,24 @@ void MainWindow::FollowFrames() {
   if (extra != frameExtra_) SetOuterHeight(outerHeight_);
   LayoutControls();
   DockAndSnap();
+}
+
+// Once Qt knows a window is framed, the window manager's latest word on the frame is current: Qt
+// learns a frame the manager changes (openbox adds or removes the resize handle with the maximize
+// function) only with the window's next configure event. Before that the frame is Qt's (the client
+// area until the window is framed), so the place Qt knows and the frame agree.
+QRect MainWindow::FrameOf(const QWidget& w) const {
+  const QWindow* window = w.windowHandle();
+  if (!window) return w.frameGeometry();
+  QMargins margins = window->frameMargins();
+  if (!margins.isNull()) margins = announcedFrames_.value(w.internalWinId(), margins);
+  return w.geometry().marginsAdded(margins);
+}
+
+// Moves a window's frame (as FrameOf has it) to `topLeft`: move() places the frame the widget
+// knows.
+void MainWindow::MoveFrameTo(QWidget& w, QPoint topLeft) const {
+  w.move(topLeft + w.frameGeometry().topLeft() - FrameOf(w).topLeft());
 }
 
 void MainWindow::ApplySkin(const QString& path) {

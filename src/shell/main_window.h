@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QMargins>
 #include <QUrl>
 #include <QWidget>
 #include <array>
@@ -158,6 +160,11 @@ class MainWindow : public QWidget {
   // later): the start position, the outer size and the dock are made again once a frame is
   // known or changes.
   void FollowFrames();
+  // A window's frame as the window manager has made it (the widget's own frame geometry learns a
+  // new frame only with the window's next move or resize).
+  QRect FrameOf(const QWidget& w) const;
+  // Moves a window's frame (as FrameOf has it) to `topLeft`.
+  void MoveFrameTo(QWidget& w, QPoint topLeft) const;
   void LayoutControls();
   // Moves the station list window to the main window's right edge, `top` high.
   void DockStationList(int top);
@@ -199,10 +206,11 @@ class MainWindow : public QWidget {
   QString trayTip_;  // the tray tip as last set, without the stream title
   bool closedDown_ = false;
   bool shownOnce_ = false;
-  int outerHeight_ = 0;                  // the frame's height as last asked for
-  QSize frameExtra_;                     // what the frame adds to the client area, as last known
-  QSize listFrameExtra_;                 // the same for the station list window
-  std::optional<QPoint> startPosition_;  // the frame's, until the window is first framed
+  int outerHeight_ = 0;                   // the frame's height as last asked for
+  QSize frameExtra_;                      // what the frame adds to the client area, as last known
+  QSize listFrameExtra_;                  // the same for the station list window
+  std::optional<QPoint> startPosition_;   // the frame's, until the window is first framed
+  QHash<WId, QMargins> announcedFrames_;  // the window manager's latest word, by native window
 };
 
 }  // namespace quenvox

@@ -23,7 +23,6 @@ top={top}
 # The main window's frame in full mode; the station list window's frame is as high.
 OUTER_WIDTH = 384
 FULL_HEIGHT = 280
-RESIZE_HANDLE = 4  # openbox's handle at the bottom of a resizable window
 MWM_FUNC_MAXIMIZE = 1 << 4  # in the functions of _MOTIF_WM_HINTS
 
 
@@ -114,10 +113,10 @@ class WindowManagerEndToEnd(unittest.TestCase):
                         self.assertEqual((frame, (x, y)),
                                          ((100, 120, OUTER_WIDTH, height), (100 + OUTER_WIDTH, 120)),
                                          what)
-                        # A known fault not yet mended: openbox adds or removes the main window's
-                        # 4 px resize handle with the maximize function, and Qt may learn the new
-                        # frame height a notice late, so the list's height can lag by that much.
-                        self.assertLessEqual(abs(list_height - height), RESIZE_HANDLE, what)
+                        # openbox adds or removes the main window's 4 px resize handle with the
+                        # maximize function and says so only in the frame it announces: the list
+                        # follows that at once.
+                        self.assertEqual(list_height, height, what)
                         self.assertEqual("_NET_WM_STATE_ABOVE" in desktop.net_wm_state(main), on_top, what)
                         # The window asks for a maximize button in full mode alone, and openbox
                         # offers to maximize it accordingly.

@@ -442,11 +442,7 @@ void MainWindow::LayoutControls() {
     return;
   }
   const MainLayout l = ComputeMainLayout(width(), height());
-  if (stationList_) {
-    stationList_->resize(
-        stationList_->width(),
-        FrameOf(*this).height() - (FrameOf(*stationList_).height() - stationList_->height()));
-  }
+  FitStationListHeight();
   videoArea_->setGeometry(l.video);
   divider_->setGeometry(l.divider);
   statusLabel_->setGeometry(l.status);
@@ -456,6 +452,13 @@ void MainWindow::LayoutControls() {
   infoPage_->setGeometry(l.video);
   stationListToggle_->setGeometry(l.toggle);
   if (stationList_) DockStationList(FrameOf(*stationList_).top());
+}
+
+void MainWindow::FitStationListHeight() {
+  if (!stationList_ || isFullScreen()) return;
+  const int height =
+      FrameOf(*this).height() - (FrameOf(*stationList_).height() - stationList_->height());
+  if (height != stationList_->height()) stationList_->resize(stationList_->width(), height);
 }
 
 void MainWindow::DockStationList(int top) {
@@ -690,6 +693,9 @@ void MainWindow::dropEvent(QDropEvent* event) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == stationList_) {
+    // The window system reports the sizes it went through in turn, each one a resize of the
+    // widget: one of an earlier request may come after the latest, and the list is fitted again.
+    if (event->type() == QEvent::Resize) FitStationListHeight();
     if (event->type() == QEvent::Move || event->type() == QEvent::Resize) FollowFrames();
   } else if (watched == videoArea_) {
     if (event->type() == QEvent::Wheel) {

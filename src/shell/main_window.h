@@ -166,6 +166,8 @@ class MainWindow : public QWidget {
   // Moves a window's frame (as FrameOf has it) to `topLeft`.
   void MoveFrameTo(QWidget& w, QPoint topLeft) const;
   void LayoutControls();
+  // Makes the station list window's frame as high as the main window's (not in full screen).
+  void FitStationListHeight();
   // Moves the station list window to the main window's right edge, `top` high.
   void DockStationList(int top);
   void SaveWindowPosition();

@@ -39,6 +39,26 @@ mpv_node stringNode(const char* text) {
   return {.u = {.string = const_cast<char*>(text)}, .format = MPV_FORMAT_STRING};
 }
 
+// Has mpv replace what it plays with `url`, with the per-file options given (names and values in
+// pairs): they hold for that file only, so a later load starts from the global options again.
+// Named arguments: loadfile's positions differ between libmpv versions.
+void loadFileAsync(mpv_handle* mpv, uint64_t reply, const char* url,
+                   std::vector<const char*> optionNames, std::vector<mpv_node> optionValues) {
+  mpv_node_list options{.num = static_cast<int>(optionValues.size()),
+                        .values = optionValues.data(),
+                        .keys = const_cast<char**>(optionNames.data())};
+  const char* argNames[] = {"name", "url", "flags", "options"};
+  mpv_node argValues[] = {stringNode("loadfile"),
+                          stringNode(url),
+                          stringNode("replace"),
+                          {.u = {.list = &options}, .format = MPV_FORMAT_NODE_MAP}};
+  mpv_node_list args{.num = static_cast<int>(std::size(argValues)),
+                     .values = argValues,
+                     .keys = const_cast<char**>(argNames)};
+  mpv_node command{.u = {.list = &args}, .format = MPV_FORMAT_NODE_MAP};
+  mpv_command_node_async(mpv, reply, &command);
+}
+
 bool flagValue(const mpv_event_property& property) {
   return property.format == MPV_FORMAT_FLAG && *static_cast<const int*>(property.data) != 0;
 }
@@ -50,6 +70,7 @@ class MpvEngine final : public MediaEngine {
 
   QString URL() const override { return url_; }
   void setURL(const QString& url) override;
+  void setRequestHeaders(const RequestHeaders& headers) override { headers_ = headers; }
   int playState() const override { return reportedState_; }
   bool fullScreen() const override { return values_.fullScreen; }
   void setFullScreen(bool on) override;
@@ -169,6 +190,8 @@ class MpvEngine final : public MediaEngine {
   QString icyTitle_;
   QString icyName_;
   QString mediaTitle_;
+
+  RequestHeaders headers_;  // sent with every load from now on
 
   QTimer reconnectTimer_;
   bool reconnecting_ = false;
@@ -628,12 +651,24 @@ void MpvEngine::startLoad(bool reconnect) {
   applyLoopCount();  // mpv counts loop-file down as it loops: every load starts afresh
   setPause(false);
   const QByteArray address = url_.toUtf8();
-  const char* args[] = {"loadfile", address.constData(), "replace", nullptr};
+  // mpv hands these to FFmpeg, whose stream playlist reader sends them with every segment too.
+  const QByteArray userAgent = headers_.userAgent.toUtf8();
+  const QByteArray referrer = headers_.referrer.toUtf8();
+  std::vector<const char*> names;
+  std::vector<mpv_node> values;
+  for (const auto& [name, value] : {std::pair{"user-agent", &userAgent}, {"referrer", &referrer}}) {
+    // A control character would end the header line and start another: such a value is not sent.
+    const bool oneLine = std::none_of(value->begin(), value->end(),
+                                      [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    if (value->isEmpty() || !oneLine) continue;
+    names.push_back(name);
+    values.push_back(stringNode(value->constData()));
+  }
   entryId_ = -1;
   lastEntryId_ = 0;
   restarted_ = false;
   hasVideo_ = false;
-  mpv_command_async(mpv_, ++loadSerial_, args);
+  loadFileAsync(mpv_, ++loadSerial_, address.constData(), std::move(names), std::move(values));
 }
 
 // libmpv's first file takes about 20 ms longer to be heard than the ones after it: its demuxer,
@@ -648,22 +683,8 @@ void MpvEngine::preload() {
   constexpr int kFrames = 12;  // 26 ms each
   static const QByteArray kSilence =
       "hex://" + QByteArray("fffb1064").append(QByteArray(100, '\0').toHex()).repeated(kFrames);
-  // Named arguments: loadfile's positions differ between libmpv versions.
-  const char* optionNames[] = {"ao", "ao-null-untimed", "loop-file"};
-  mpv_node optionValues[] = {stringNode("null"), stringNode("yes"), stringNode("no")};
-  mpv_node_list options{.num = static_cast<int>(std::size(optionValues)),
-                        .values = optionValues,
-                        .keys = const_cast<char**>(optionNames)};
-  const char* argNames[] = {"name", "url", "flags", "options"};
-  mpv_node argValues[] = {stringNode("loadfile"),
-                          stringNode(kSilence.constData()),
-                          stringNode("replace"),
-                          {.u = {.list = &options}, .format = MPV_FORMAT_NODE_MAP}};
-  mpv_node_list args{.num = static_cast<int>(std::size(argValues)),
-                     .values = argValues,
-                     .keys = const_cast<char**>(argNames)};
-  mpv_node command{.u = {.list = &args}, .format = MPV_FORMAT_NODE_MAP};
-  mpv_command_node_async(mpv_, kNoReply, &command);
+  loadFileAsync(mpv_, kNoReply, kSilence.constData(), {"ao", "ao-null-untimed", "loop-file"},
+                {stringNode("null"), stringNode("yes"), stringNode("no")});
 }
 
 // Stops mpv's current file without following it any further.

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "stations/channel_extras.h"
+
 namespace quenvox {
 
 // Playlist files from elsewhere, read into stations and written from them.
@@ -39,6 +41,14 @@ struct PlaylistReading {
   PlaylistFormat format = PlaylistFormat::None;
   QList<PlaylistStation> stations;  // in the order their names first appear
   QList<SkippedEntry> skipped;      // in file order
+  // A television playlist: a channel list, or an M3U whose entries carry group-title or tvg-
+  // attributes or #EXTVLCOPT headers, or whose entries all name video files. Its stations keep
+  // their groups as categories.
+  bool television = false;
+  // What the entries name beyond addresses, for each station that has any (by the station's
+  // name, in the order of `stations`).
+  QList<NamedChannelExtras> extras;
+  QString guideAddress;  // url-tvg or x-tvg-url of the "#EXTM3U" line (the first of a list)
 };
 
 // Files larger than this are refused as not a playlist.

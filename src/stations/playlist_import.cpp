@@ -253,6 +253,8 @@ void PlaylistImporter::Store(ImportReading& reading) {
         MergeStations(own, outcome.category, playlist);
       });
     }
+    // The channels of a television playlist are shown where they went.
+    if (saved && playlist.television) selection_.SwitchListPage(ListPage::Tv);
     if (saved) {
       outcome.first =
           FirstStation(selection_.ownStations(outcome.page), outcome.category, playlist);

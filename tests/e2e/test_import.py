@@ -59,7 +59,7 @@ class ImportEndToEnd(unittest.TestCase):
                                          "\\n跳过 1 项：1 项不是能播放的地址。"])
                 self.close_message(desktop, "导入")
                 # The first address answers 404: the station's second one plays.
-                self.assertTrue(wait_until(lambda: program.traced("status", " 正在播放  导入一"), 30),
+                self.assertTrue(wait_until(lambda: program.traced("status", " 正在播放  导入一  源 2/2"), 30),
                                 program.trace())
 
                 own_path = os.path.join(program.dir, "data", "myradio.ini")

@@ -93,8 +93,17 @@ bool IsVideoAddress(const QString& address) {
       QStringLiteral("mp4"), QStringLiteral("m4v"),  QStringLiteral("mkv"), QStringLiteral("webm"),
       QStringLiteral("ts"),  QStringLiteral("flv"),  QStringLiteral("avi"), QStringLiteral("mov"),
       QStringLiteral("mpg"), QStringLiteral("mpeg"), QStringLiteral("wmv"), QStringLiteral("3gp")};
-  const QString path = HasScheme(address) ? QUrl(address).path() : address;
-  return kVideo.contains(QFileInfo(path).suffix().toLower());
+  QStringView path(address);
+  // An address's query and fragment are not its path; a local path keeps every character.
+  if (HasScheme(path)) {
+    for (const char16_t end : {u'?', u'#'}) {
+      const qsizetype at = path.indexOf(end);
+      if (at >= 0) path = path.first(at);
+    }
+  }
+  const qsizetype dot = path.lastIndexOf(u'.');
+  if (dot < 0 || path.indexOf(u'/', dot) >= 0) return false;
+  return kVideo.contains(path.sliced(dot + 1).toString().toLower());
 }
 
 // Gives `to` the values of `from` it lacks.

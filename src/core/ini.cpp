@@ -34,30 +34,37 @@ struct Location {
   qsizetype sectionEnd = 0;         // just after the last non-blank line of that section
 };
 
-// keyName: the key's name encoded for the text.
-Location Find(const TextScanner& r, QStringView section, QByteArrayView keyName) {
+// Walks the first section `section`: calls `keyLine` with each of its non-blank lines until it
+// returns false. Returns whether there is such a section; `end` is then just after the last
+// non-blank line walked (the section's line when none was).
+template <typename F>
+bool WalkSection(const TextScanner& r, QStringView section, qsizetype& end, F keyLine) {
   const QByteArray sectionName = r.encode(section);
-  Location found;
   bool inSection = false;
   for (qsizetype pos = r.firstLine(); pos < r.size();) {
     const TextLine line = r.lineAt(pos);
     pos = line.next;
     if (const std::optional<TextSpan> name = SectionName(r, line.text)) {
-      if (inSection) break;
+      if (inSection) return true;
       inSection = r.nameEquals(*name, sectionName);
-      if (inSection) {
-        found.sectionFound = true;
-        found.sectionEnd = line.next;
-      }
+      if (inSection) end = line.next;
       continue;
     }
     if (!inSection || r.trimmed(line.text).size() == 0) continue;
-    found.sectionEnd = line.next;
-    if (r.nameEquals(KeyAndValue(r, line.text).first, keyName)) {
-      found.keyLine = line;
-      break;
-    }
+    end = line.next;
+    if (!keyLine(line)) return true;
   }
+  return inSection;
+}
+
+// keyName: the key's name encoded for the text.
+Location Find(const TextScanner& r, QStringView section, QByteArrayView keyName) {
+  Location found;
+  found.sectionFound = WalkSection(r, section, found.sectionEnd, [&](const TextLine& line) {
+    if (!r.nameEquals(KeyAndValue(r, line.text).first, keyName)) return true;
+    found.keyLine = line;
+    return false;
+  });
   return found;
 }
 
@@ -94,21 +101,13 @@ QString NameKey(QString name) {
 
 QList<std::pair<QString, QString>> ReadSection(const QByteArray& file, QStringView section) {
   const TextScanner r(file);
-  const QByteArray sectionName = r.encode(section);
   QList<std::pair<QString, QString>> values;
-  bool inSection = false;
-  for (qsizetype pos = r.firstLine(); pos < r.size();) {
-    const TextLine line = r.lineAt(pos);
-    pos = line.next;
-    if (const std::optional<TextSpan> name = SectionName(r, line.text)) {
-      if (inSection) break;
-      inSection = r.nameEquals(*name, sectionName);
-      continue;
-    }
-    if (!inSection || r.trimmed(line.text).size() == 0) continue;
+  qsizetype end = 0;
+  WalkSection(r, section, end, [&](const TextLine& line) {
     const auto [key, value] = KeyAndValue(r, line.text);
     values.append({r.decode(key), r.decode(value)});
-  }
+    return true;
+  });
   return values;
 }
 

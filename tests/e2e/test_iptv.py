@@ -26,12 +26,6 @@ top=100
 
 
 class IptvEndToEnd(unittest.TestCase):
-    def close_message(self, desktop, title):
-        box = wait_until(lambda: desktop.windows_named(title, visible_only=True), 10)
-        self.assertTrue(box, title)
-        desktop.close_window(box[0])
-        self.assertTrue(wait_until(lambda: not desktop.windows_named(title, visible_only=True), 10))
-
     def connections(self, streams):
         with urllib.request.urlopen(streams.url("/_stats"), timeout=5) as answer:
             return json.loads(answer.read())["connections"]
@@ -41,7 +35,7 @@ class IptvEndToEnd(unittest.TestCase):
         with open(path, "w", encoding="utf-8") as f:
             f.write(text)
         self.assertEqual(program.start_again(args=[path]), 0)
-        self.close_message(desktop, "导入")
+        self.assertTrue(desktop.close_message("导入"))
 
     def test_groups_headers_and_spare_sources(self):
         with LoopbackStreams() as streams, Desktop(tray=False) as desktop:

@@ -371,6 +371,26 @@ TEST_F(MpvEngineTest, ReplacingAPlayingStreamDoesNotReportAStop) {
   EXPECT_EQ(log_.states, (States{kPlayTransitioning, kPlayPlaying, kPlayMediaEnded}));
 }
 
+// The user agent and referrer set for an address go with every request of its loads (the stream
+// playlist and each segment: the server refuses any request without them), and with no later
+// load once they are cleared.
+TEST_F(MpvEngineTest, RequestHeadersGoWithEveryRequestOfTheirLoads) {
+  // As tests/fixtures/loopback_server.py demands them for /hls-guarded/.
+  const RequestHeaders guard{QStringLiteral("QuenvoxTest/1.0 (TV; like Gecko)"),
+                             QStringLiteral("http://127.0.0.1/tv/")};
+  engine_->setRequestHeaders(guard);
+  engine_->setURL(url("/hls-guarded/index.m3u8"));
+  ASSERT_TRUE(reaches(*engine_, kPlayPlaying));
+  EXPECT_TRUE(waitFor([&] { return connectionsTo("/hls-guarded/seg2.ts") > 0; }));
+  EXPECT_EQ(connectionsTo("refused:/hls-guarded/index.m3u8"), 0);
+  EXPECT_EQ(connectionsTo("refused:/hls-guarded/seg0.ts"), 0);
+
+  engine_->setRequestHeaders({});
+  engine_->setURL(url("/hls-guarded/index.m3u8"));
+  ASSERT_TRUE(reaches(*engine_, kPlayReady));
+  EXPECT_GT(connectionsTo("refused:/hls-guarded/index.m3u8"), 0);
+}
+
 // A station's playlist expands inside mpv; its entries are followed as one item.
 TEST_F(MpvEngineTest, PlaylistEntriesAreFollowedAsOneItem) {
   const struct {

@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <initializer_list>
@@ -40,8 +41,8 @@ mpv_node stringNode(const char* text) {
 }
 
 // Has mpv replace what it plays with `url`, with the per-file options given (names and values in
-// pairs): they hold for that file only, so a later load starts from the global options again.
-// Named arguments: loadfile's positions differ between libmpv versions.
+// pairs): they hold for that file only. Named arguments: loadfile's positions differ between
+// libmpv versions.
 void loadFileAsync(mpv_handle* mpv, uint64_t reply, const char* url,
                    std::vector<const char*> optionNames, std::vector<mpv_node> optionValues) {
   mpv_node_list options{.num = static_cast<int>(optionValues.size()),
@@ -134,6 +135,7 @@ class MpvEngine final : public MediaEngine {
   void failOrRetry();
   void scheduleReconnect();
   void cancelReconnect();
+  void applyRequestHeaders();
   void applyLoopCount();
   void setPause(bool on);
   void resumeState();
@@ -191,7 +193,9 @@ class MpvEngine final : public MediaEngine {
   QString icyName_;
   QString mediaTitle_;
 
-  RequestHeaders headers_;  // sent with every load from now on
+  RequestHeaders headers_;                 // sent with every load from now on
+  QByteArray defaultUserAgent_;            // mpv's own
+  std::array<QByteArray, 2> sentHeaders_;  // user-agent and referrer as mpv has them
 
   QTimer reconnectTimer_;
   bool reconnecting_ = false;
@@ -292,6 +296,11 @@ MpvEngine::MpvEngine(const EngineOptions& options) : options_(options), reconnec
     setPlayState(kPlayUnavailable);
     return;
   }
+  if (char* userAgent = mpv_get_property_string(mpv_, "user-agent")) {
+    defaultUserAgent_ = userAgent;
+    mpv_free(userAgent);
+  }
+  sentHeaders_ = {defaultUserAgent_, {}};
   for (size_t i = 0; i < std::size(kObservedProperties); ++i) {
     mpv_observe_property(mpv_, i, kObservedProperties[i].name, kObservedProperties[i].format);
   }
@@ -650,25 +659,36 @@ void MpvEngine::startLoad(bool reconnect) {
   openTimer_.start(options_.openTimeoutMs);  // again when mpv starts each address
   applyLoopCount();  // mpv counts loop-file down as it loops: every load starts afresh
   setPause(false);
+  applyRequestHeaders();
   const QByteArray address = url_.toUtf8();
-  // mpv hands these to FFmpeg, whose stream playlist reader sends them with every segment too.
-  const QByteArray userAgent = headers_.userAgent.toUtf8();
-  const QByteArray referrer = headers_.referrer.toUtf8();
-  std::vector<const char*> names;
-  std::vector<mpv_node> values;
-  for (const auto& [name, value] : {std::pair{"user-agent", &userAgent}, {"referrer", &referrer}}) {
-    // A control character would end the header line and start another: such a value is not sent.
-    const bool oneLine = std::none_of(value->begin(), value->end(),
-                                      [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-    if (value->isEmpty() || !oneLine) continue;
-    names.push_back(name);
-    values.push_back(stringNode(value->constData()));
-  }
   entryId_ = -1;
   lastEntryId_ = 0;
   restarted_ = false;
   hasVideo_ = false;
-  loadFileAsync(mpv_, ++loadSerial_, address.constData(), std::move(names), std::move(values));
+  loadFileAsync(mpv_, ++loadSerial_, address.constData(), {}, {});
+}
+
+// mpv's user-agent and referrer options, set before every load: FFmpeg sends them with the
+// stream playlist's and every segment's request, and with the entries of a playlist mpv expands
+// (per-file options of loadfile would not reach those). An empty value, or one with a control
+// character (it would end the header line and start another), leaves mpv's own. Set
+// synchronously, so that the load after it cannot overtake them; only when they change.
+void MpvEngine::applyRequestHeaders() {
+  const auto sent = [](const QString& value, const QByteArray& fallback) {
+    const QByteArray bytes = value.toUtf8();
+    const bool oneLine = std::none_of(bytes.begin(), bytes.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    return bytes.isEmpty() || !oneLine ? fallback : bytes;
+  };
+  const std::pair<const char*, QByteArray> options[] = {
+      {"user-agent", sent(headers_.userAgent, defaultUserAgent_)},
+      {"referrer", sent(headers_.referrer, {})}};
+  for (size_t i = 0; i < std::size(options); ++i) {
+    const auto& [name, value] = options[i];
+    if (value == sentHeaders_[i]) continue;
+    sentHeaders_[i] = value;
+    mpv_set_property_string(mpv_, name, value.constData());
+  }
 }
 
 // libmpv's first file takes about 20 ms longer to be heard than the ones after it: its demuxer,

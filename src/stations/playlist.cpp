@@ -106,6 +106,30 @@ bool IsVideoAddress(const QString& address) {
   return kVideo.contains(path.sliced(dot + 1).toString().toLower());
 }
 
+// The headers of a network address's suffix "|User-Agent=x&Referer=y" go to `extras` (other keys
+// are dropped); returns the address without it. A "|" followed by no "key=value" is the
+// address's.
+QStringView TakeHeaderSuffix(QStringView entry, ChannelExtras& extras) {
+  const qsizetype bar = entry.indexOf(u'|');
+  if (bar < 0 || !entry.sliced(bar + 1).contains(u'=')) return entry;
+  for (const QStringView pair : entry.sliced(bar + 1).tokenize(u'&')) {
+    const qsizetype eq = pair.indexOf(u'=');
+    if (eq < 0) continue;
+    const QStringView key = pair.first(eq).trimmed();
+    const QString value =
+        ExtrasValue(QUrl::fromPercentEncoding(pair.sliced(eq + 1).trimmed().toUtf8()));
+    QString* field = nullptr;
+    if (key.compare(u"user-agent", Qt::CaseInsensitive) == 0) {
+      field = &extras.userAgent;
+    } else if (key.compare(u"referer", Qt::CaseInsensitive) == 0 ||
+               key.compare(u"referrer", Qt::CaseInsensitive) == 0) {
+      field = &extras.referrer;
+    }
+    if (field) *field = value;
+  }
+  return entry.first(bar);
+}
+
 // Gives `to` the values of `from` it lacks.
 void FillMissing(ChannelExtras& to, const ChannelExtras& from) {
   for (auto [field, value] : {std::pair{&to.tvgId, &from.tvgId},
@@ -133,9 +157,12 @@ class StationCollector {
 
   // `uriReference`: the entry is a URI reference (XSPF), not a path, where it is relative.
   // An entry with the tvg-id of an earlier station is an address of that station.
+  // A network address's header suffix ("|User-Agent=...") gives the station those headers.
   void add(QStringView name, QStringView entry, QStringView category, bool uriReference,
-           const ChannelExtras& extras = {}) {
-    QString address = entry.trimmed().toString();
+           ChannelExtras extras = {}) {
+    QStringView trimmed = entry.trimmed();
+    if (HasScheme(trimmed)) trimmed = TakeHeaderSuffix(trimmed, extras);
+    QString address = trimmed.toString();
     std::optional<SkipReason> refusal = resolve(address, uriReference);
     // Line breaks, control characters or direction overrides (XSPF and "file:" URLs can hold
     // them) are no address's.
@@ -296,29 +323,6 @@ ExtInf ParseExtInf(QStringView info) {
   return entry;
 }
 
-// The headers of an address suffix "|User-Agent=x&Referer=y" go to `extras`, where they have
-// none yet; returns the address without it. A "|" followed by no "key=value" is the address's.
-QStringView TakeHeaderSuffix(QStringView entry, ChannelExtras& extras) {
-  const qsizetype bar = entry.indexOf(u'|');
-  if (bar < 0 || !entry.sliced(bar + 1).contains(u'=')) return entry;
-  for (const QStringView pair : entry.sliced(bar + 1).tokenize(u'&')) {
-    const qsizetype eq = pair.indexOf(u'=');
-    if (eq < 0) continue;
-    const QStringView key = pair.first(eq).trimmed();
-    const QString value =
-        ExtrasValue(QUrl::fromPercentEncoding(pair.sliced(eq + 1).trimmed().toUtf8()));
-    QString* field = nullptr;
-    if (key.compare(u"user-agent", Qt::CaseInsensitive) == 0) {
-      field = &extras.userAgent;
-    } else if (key.compare(u"referer", Qt::CaseInsensitive) == 0 ||
-               key.compare(u"referrer", Qt::CaseInsensitive) == 0) {
-      field = &extras.referrer;
-    }
-    if (field && field->isEmpty()) *field = value;
-  }
-  return entry.first(bar);
-}
-
 // "#EXTVLCOPT:http-user-agent=..." and "#EXTVLCOPT:http-referrer=..." (or "http-referer").
 void ReadVlcOption(QStringView option, ChannelExtras& extras) {
   const qsizetype eq = option.indexOf(u'=');
@@ -365,9 +369,8 @@ M3uHeader ReadM3u(QStringView text, StationCollector& collector) {
       return;
     }
     ChannelExtras extras = info.extras;
-    const QStringView address = TakeHeaderSuffix(line, extras);
     FillMissing(extras, options);
-    collector.add(info.title, address, info.group.isEmpty() ? extGroup : info.group, false, extras);
+    collector.add(info.title, line, info.group.isEmpty() ? extGroup : info.group, false, extras);
     info = {};
     options = {};
     extGroup.clear();
@@ -463,10 +466,8 @@ void ReadChannelList(QStringView text, StationCollector& collector) {
       category = name.toString();
       return;
     }
-    for (const QStringView entry : rest.tokenize(u'#', Qt::SkipEmptyParts)) {
-      ChannelExtras extras;
-      const QStringView address = TakeHeaderSuffix(entry, extras);
-      collector.add(name, address, category, false, extras);
+    for (const QStringView address : rest.tokenize(u'#', Qt::SkipEmptyParts)) {
+      collector.add(name, address, category, false);
     }
   });
 }

@@ -128,6 +128,8 @@ void RunImport(benchmark::State& state, const QByteArray& playlist, ListPage pag
     tick.start();
     importer.Open(path);
     finished.wait(120'000);
+    // The gap that holds the file writes ends with the outcome, before another tick comes.
+    longest = std::max(longest, sinceTick.elapsed());
     state.PauseTiming();
     if (finished.isEmpty() || finished[0][0].value<ImportOutcome>().imported != count ||
         finished[0][0].value<ImportOutcome>().page != page) {

@@ -1,9 +1,11 @@
 // The playlist readers on arbitrary bytes: every station read has a one-line name of its own and
-// only addresses the player opens, and an M3U8, PLS or XSPF file written from the stations reads
+// only addresses the player opens, what its entries carry beyond them holds no control character
+// (no header line can be added), and an M3U8, PLS or XSPF file written from the stations reads
 // back as the same stations.
 #include <QByteArray>
 #include <QSet>
 #include <QString>
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/text.h"
@@ -40,6 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!isPlayableAddress(address)) std::abort();
     }
   }
+  const auto oneLine = [](const QString& value) {
+    return std::none_of(value.begin(), value.end(), [](QChar c) { return c.unicode() < 0x20; });
+  };
+  for (const NamedChannelExtras& channel : reading.extras) {
+    if (!names.contains(channel.name)) std::abort();
+    const ChannelExtras& e = channel.extras;
+    for (const QString* value : {&e.tvgId, &e.logo, &e.userAgent, &e.referrer}) {
+      if (!oneLine(*value)) std::abort();
+    }
+  }
+  if (!oneLine(reading.guideAddress)) std::abort();
   for (const PlaylistWriteFormat format :
        {PlaylistWriteFormat::M3u8, PlaylistWriteFormat::Pls, PlaylistWriteFormat::Xspf}) {
     const PlaylistReading again = ReadPlaylist(WritePlaylist(format, reading.stations), {});

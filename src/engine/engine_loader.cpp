@@ -62,6 +62,7 @@ void EngineLoader::adoptEngine(std::unique_ptr<MediaEngine> engine) {
   engine_->setBalance(kept_.balance);
   engine_->setPlayCount(kept_.playCount);
   engine_->setStretchToFit(kept_.stretchToFit);
+  engine_->setRequestHeaders(headers_);
   engine_->setAutoStart(false);  // the kept address is only written here; the caller plays it
   if (!url_.isEmpty()) engine_->setURL(url_);
   engine_->setAutoStart(kept_.autoStart);
@@ -110,6 +111,11 @@ void EngineLoader::setURL(const QString& url) {
   } else if (kept_.autoStart) {
     play();
   }
+}
+
+void EngineLoader::setRequestHeaders(const RequestHeaders& headers) {
+  headers_ = headers;
+  if (engine_) engine_->setRequestHeaders(headers);
 }
 
 int EngineLoader::playState() const {

@@ -39,6 +39,7 @@ class EngineLoader final : public MediaEngine {
 
   QString URL() const override;
   void setURL(const QString& url) override;
+  void setRequestHeaders(const RequestHeaders& headers) override;
   int playState() const override;
   bool fullScreen() const override { return kept_.fullScreen; }
   void setFullScreen(bool on) override;
@@ -97,6 +98,7 @@ class EngineLoader final : public MediaEngine {
 
   // Kept until the engine exists; full screen stays here.
   QString url_;
+  RequestHeaders headers_;  // kept for the engine, like the address
   int playState_ = kPlayUndefined;
   EngineValues kept_;
 };

@@ -53,6 +53,15 @@ struct MediaFacts {
   QString stationName;  // the station's name (ICY)
 };
 
+// What the engine sends with every request for an address (the segments and keys of a stream
+// playlist included): empty values send the engine's own. Values are one line each: the caller
+// never passes a line break.
+struct RequestHeaders {
+  QString userAgent;
+  QString referrer;
+  bool operator==(const RequestHeaders&) const = default;
+};
+
 // The values the program sets on an engine, as it last set them.
 struct EngineValues {
   int volume = 100;   // 0..100
@@ -75,6 +84,8 @@ class MediaEngine {
   virtual QString URL() const = 0;
   // With autoStart on, writing an address starts it; otherwise play() does.
   virtual void setURL(const QString& url) = 0;
+  // The headers of the addresses set from now on (reconnects to them included), until changed.
+  virtual void setRequestHeaders(const RequestHeaders& headers) = 0;
   // The state of the last statusChange delivered: a handler sees every state in order.
   virtual int playState() const = 0;
   virtual bool fullScreen() const = 0;

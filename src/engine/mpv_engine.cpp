@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <initializer_list>
@@ -39,6 +40,26 @@ mpv_node stringNode(const char* text) {
   return {.u = {.string = const_cast<char*>(text)}, .format = MPV_FORMAT_STRING};
 }
 
+// Has mpv replace what it plays with `url`, with the per-file options given (names and values in
+// pairs): they hold for that file only. Named arguments: loadfile's positions differ between
+// libmpv versions.
+void loadFileAsync(mpv_handle* mpv, uint64_t reply, const char* url,
+                   std::vector<const char*> optionNames, std::vector<mpv_node> optionValues) {
+  mpv_node_list options{.num = static_cast<int>(optionValues.size()),
+                        .values = optionValues.data(),
+                        .keys = const_cast<char**>(optionNames.data())};
+  const char* argNames[] = {"name", "url", "flags", "options"};
+  mpv_node argValues[] = {stringNode("loadfile"),
+                          stringNode(url),
+                          stringNode("replace"),
+                          {.u = {.list = &options}, .format = MPV_FORMAT_NODE_MAP}};
+  mpv_node_list args{.num = static_cast<int>(std::size(argValues)),
+                     .values = argValues,
+                     .keys = const_cast<char**>(argNames)};
+  mpv_node command{.u = {.list = &args}, .format = MPV_FORMAT_NODE_MAP};
+  mpv_command_node_async(mpv, reply, &command);
+}
+
 bool flagValue(const mpv_event_property& property) {
   return property.format == MPV_FORMAT_FLAG && *static_cast<const int*>(property.data) != 0;
 }
@@ -50,6 +71,7 @@ class MpvEngine final : public MediaEngine {
 
   QString URL() const override { return url_; }
   void setURL(const QString& url) override;
+  void setRequestHeaders(const RequestHeaders& headers) override { headers_ = headers; }
   int playState() const override { return reportedState_; }
   bool fullScreen() const override { return values_.fullScreen; }
   void setFullScreen(bool on) override;
@@ -113,6 +135,7 @@ class MpvEngine final : public MediaEngine {
   void failOrRetry();
   void scheduleReconnect();
   void cancelReconnect();
+  void applyRequestHeaders();
   void applyLoopCount();
   void setPause(bool on);
   void resumeState();
@@ -169,6 +192,10 @@ class MpvEngine final : public MediaEngine {
   QString icyTitle_;
   QString icyName_;
   QString mediaTitle_;
+
+  RequestHeaders headers_;                 // sent with every load from now on
+  QByteArray defaultUserAgent_;            // mpv's own
+  std::array<QByteArray, 2> sentHeaders_;  // user-agent and referrer as mpv has them
 
   QTimer reconnectTimer_;
   bool reconnecting_ = false;
@@ -269,6 +296,11 @@ MpvEngine::MpvEngine(const EngineOptions& options) : options_(options), reconnec
     setPlayState(kPlayUnavailable);
     return;
   }
+  if (char* userAgent = mpv_get_property_string(mpv_, "user-agent")) {
+    defaultUserAgent_ = userAgent;
+    mpv_free(userAgent);
+  }
+  sentHeaders_ = {defaultUserAgent_, {}};
   for (size_t i = 0; i < std::size(kObservedProperties); ++i) {
     mpv_observe_property(mpv_, i, kObservedProperties[i].name, kObservedProperties[i].format);
   }
@@ -627,13 +659,36 @@ void MpvEngine::startLoad(bool reconnect) {
   openTimer_.start(options_.openTimeoutMs);  // again when mpv starts each address
   applyLoopCount();  // mpv counts loop-file down as it loops: every load starts afresh
   setPause(false);
+  applyRequestHeaders();
   const QByteArray address = url_.toUtf8();
-  const char* args[] = {"loadfile", address.constData(), "replace", nullptr};
   entryId_ = -1;
   lastEntryId_ = 0;
   restarted_ = false;
   hasVideo_ = false;
-  mpv_command_async(mpv_, ++loadSerial_, args);
+  loadFileAsync(mpv_, ++loadSerial_, address.constData(), {}, {});
+}
+
+// mpv's user-agent and referrer options, set before every load: FFmpeg sends them with the
+// stream playlist's and every segment's request, and with the entries of a playlist mpv expands
+// (per-file options of loadfile would not reach those). An empty value, or one with a control
+// character (it would end the header line and start another), leaves mpv's own. Set
+// synchronously, so that the load after it cannot overtake them; only when they change.
+void MpvEngine::applyRequestHeaders() {
+  const auto sent = [](const QString& value, const QByteArray& fallback) {
+    const QByteArray bytes = value.toUtf8();
+    const bool oneLine = std::none_of(bytes.begin(), bytes.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    return bytes.isEmpty() || !oneLine ? fallback : bytes;
+  };
+  const std::pair<const char*, QByteArray> options[] = {
+      {"user-agent", sent(headers_.userAgent, defaultUserAgent_)},
+      {"referrer", sent(headers_.referrer, {})}};
+  for (size_t i = 0; i < std::size(options); ++i) {
+    const auto& [name, value] = options[i];
+    if (value == sentHeaders_[i]) continue;
+    sentHeaders_[i] = value;
+    mpv_set_property_string(mpv_, name, value.constData());
+  }
 }
 
 // libmpv's first file takes about 20 ms longer to be heard than the ones after it: its demuxer,
@@ -648,22 +703,8 @@ void MpvEngine::preload() {
   constexpr int kFrames = 12;  // 26 ms each
   static const QByteArray kSilence =
       "hex://" + QByteArray("fffb1064").append(QByteArray(100, '\0').toHex()).repeated(kFrames);
-  // Named arguments: loadfile's positions differ between libmpv versions.
-  const char* optionNames[] = {"ao", "ao-null-untimed", "loop-file"};
-  mpv_node optionValues[] = {stringNode("null"), stringNode("yes"), stringNode("no")};
-  mpv_node_list options{.num = static_cast<int>(std::size(optionValues)),
-                        .values = optionValues,
-                        .keys = const_cast<char**>(optionNames)};
-  const char* argNames[] = {"name", "url", "flags", "options"};
-  mpv_node argValues[] = {stringNode("loadfile"),
-                          stringNode(kSilence.constData()),
-                          stringNode("replace"),
-                          {.u = {.list = &options}, .format = MPV_FORMAT_NODE_MAP}};
-  mpv_node_list args{.num = static_cast<int>(std::size(argValues)),
-                     .values = argValues,
-                     .keys = const_cast<char**>(argNames)};
-  mpv_node command{.u = {.list = &args}, .format = MPV_FORMAT_NODE_MAP};
-  mpv_command_node_async(mpv_, kNoReply, &command);
+  loadFileAsync(mpv_, kNoReply, kSilence.constData(), {"ao", "ao-null-untimed", "loop-file"},
+                {stringNode("null"), stringNode("yes"), stringNode("no")});
 }
 
 // Stops mpv's current file without following it any further.

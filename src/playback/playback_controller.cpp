@@ -10,6 +10,7 @@
 #include "engine/media_engine.h"
 #include "platform/local_path.h"
 #include "playback/player_status.h"
+#include "stations/channel_extras.h"
 
 namespace quenvox {
 namespace {
@@ -17,6 +18,26 @@ namespace {
 constexpr int kBalanceCentre = 10;
 // Longer addresses are no station's: servers refuse them, and they are never cut to fit.
 constexpr qsizetype kMaxAddressLength = 8192;
+
+// The headers sent for a stream whose station names none; empty: the engine's own.
+constexpr ConfigKey kDefaultUserAgent{u"main", u"UserAgent"};
+constexpr ConfigKey kDefaultReferrer{u"main", u"Referrer"};
+
+// Values of config.ini are held to the side file's rule: one line of printable text.
+RequestHeaders WithDefaults(RequestHeaders headers) {
+  if (headers.userAgent.isEmpty()) {
+    headers.userAgent = ExtrasValue(Config().ReadText(kDefaultUserAgent));
+  }
+  if (headers.referrer.isEmpty())
+    headers.referrer = ExtrasValue(Config().ReadText(kDefaultReferrer));
+  return headers;
+}
+
+bool CanStart(const QString& address) {
+  const AddressKind kind = classifyAddress(address);
+  return kind == AddressKind::Network ||
+         (kind == AddressKind::LocalFile && QFileInfo::exists(address));
+}
 
 // "javascript:...", "file://...": an address with a scheme the player does not open, unlike a
 // bare name ("a.mp3").
@@ -42,32 +63,30 @@ PlaybackController::PlaybackController(MediaEngine& engine, PlayerStatus& status
     : QObject(parent), engine_(engine), status_(status) {
   status_.setOpenFailureHandler([this] { return OpenSpareAddress(); });
   connect(&status_, &PlayerStatus::playStateChanged, this, [this](int state) {
-    if (state == kPlayPlaying) spareAddresses_.clear();
+    if (state == kPlayPlaying) sources_.Playing();
   });
 }
 
 bool PlaybackController::OpenMedia(const QString& address) {
-  spareAddresses_.clear();
+  sources_.Clear();
+  headers_ = {};
+  status_.ShowSource(0, 0);
   return OpenAddress(address);
 }
 
-bool PlaybackController::OpenStation(const QStringList& addresses) {
-  spareAddresses_ = addresses;
+bool PlaybackController::OpenStation(const QStringList& addresses, const RequestHeaders& headers) {
+  sources_.Reset(addresses);
+  headers_ = headers;
   // None can be started: the first one's failure is the one shown.
   return OpenSpareAddress() || OpenMedia(addresses.value(0));
 }
 
 bool PlaybackController::OpenSpareAddress() {
-  while (!spareAddresses_.isEmpty()) {
-    // Those that cannot be started are passed over without a word.
-    const QString next = spareAddresses_.takeFirst();
-    const AddressKind kind = classifyAddress(next);
-    if (kind == AddressKind::Network ||
-        (kind == AddressKind::LocalFile && QFileInfo::exists(next))) {
-      return OpenAddress(next);
-    }
-  }
-  return false;
+  // Those that cannot be started are passed over without a word.
+  const std::optional<QString> next = sources_.Next(CanStart);
+  if (!next) return false;
+  status_.ShowSource(sources_.current(), sources_.count());
+  return OpenAddress(*next);
 }
 
 bool PlaybackController::OpenAddress(const QString& address) {
@@ -102,6 +121,7 @@ bool PlaybackController::OpenStationAddress(const QString& address) {
 
 void PlaybackController::StartMedia(const QString& address) {
   lastAddress_ = address;
+  engine_.setRequestHeaders(WithDefaults(headers_));
   engine_.setURL(address);
   Config().PushHistory(address);
   engine_.controls().play();
@@ -184,7 +204,7 @@ void PlaybackController::StopPlayback() {
 }
 
 void PlaybackController::StopAndClose() {
-  spareAddresses_.clear();
+  sources_.Clear();
   engine_.controls().stop();
   engine_.close();
 }
@@ -226,7 +246,9 @@ void PlaybackController::SeekBy(int seconds) {
 }
 
 void PlaybackController::PlayDroppedFile(const QString& path) {
-  spareAddresses_.clear();
+  sources_.Clear();
+  headers_ = {};
+  status_.ShowSource(0, 0);
   StartMedia(path);
 }
 

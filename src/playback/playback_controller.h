@@ -4,9 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "engine/media_engine.h"
+#include "playback/source_rotation.h"
+
 namespace quenvox {
 
-class MediaEngine;
 class PlayerStatus;
 
 // Slider arithmetic of the main window's controls, in pure form.
@@ -34,10 +36,12 @@ class PlaybackController : public QObject {
   // address shows that it cannot be opened.
   bool OpenStationAddress(const QString& address);
   // Opens the first of a station's addresses that can be started (a network address or an
-  // existing local file); when the engine cannot open it, the next one is started before the
-  // failure is shown. Once one plays, the others are forgotten. When none can be started, the
-  // first one is opened as OpenMedia opens it, which tells why.
-  bool OpenStation(const QStringList& addresses);
+  // existing local file); when the engine cannot open it, or it fails while it plays (its
+  // reconnects used up), the next one is started before the failure is shown (SourceRotation).
+  // The status line tells which of several plays. When none can be started, the first one is
+  // opened as OpenMedia opens it, which tells why. `headers` go with every request for the
+  // station; an empty value takes the default of config.ini.
+  bool OpenStation(const QStringList& addresses, const RequestHeaders& headers = {});
   void StartMedia(const QString& address);
   void RememberOpenDirectory(const QString& path);
   // The volume slider's value, 0..100: applied and stored as main/vol.
@@ -83,7 +87,7 @@ class PlaybackController : public QObject {
   void SetEngineVolume();
   void ApplyBalance();
   bool OpenAddress(const QString& address);
-  // The engine could not open what it was given: the next spare address starts, if any.
+  // The engine could not open what it was given, or it failed: the next source starts, if any.
   bool OpenSpareAddress();
 
   MediaEngine& engine_;
@@ -92,8 +96,9 @@ class PlaybackController : public QObject {
   double volumeShare_ = 1.0;
   int balancePosition_ = 10;
   bool muted_ = false;
-  QString lastAddress_;         // the address last started
-  QStringList spareAddresses_;  // of the station opening, to try in order
+  QString lastAddress_;     // the address last started
+  SourceRotation sources_;  // of the station playing
+  RequestHeaders headers_;  // of the station playing, as it names them
 };
 
 }  // namespace quenvox

@@ -154,10 +154,16 @@ void PlayerStatus::ClearNowPlaying() {
 
 void PlayerStatus::ShowNowPlayingLine() {
   QString line = NowPlayingPrefix() + selection_.nowPlaying();
+  if (!source_.isEmpty()) line += QStringLiteral("  ") + source_;
   if (!streamTitle_.isEmpty()) line += QStringLiteral(" — ") + streamTitle_;
   if (!sleepRemaining_.isEmpty()) line += QStringLiteral("  [睡眠 %1]").arg(sleepRemaining_);
   SetStatusLine(line);
   nowPlayingShown_ = true;
+}
+
+void PlayerStatus::ShowSource(int current, int count) {
+  source_ = count > 1 ? QStringLiteral("源 %1/%2").arg(current).arg(count) : QString();
+  if (nowPlayingShown_) ShowNowPlayingLine();
 }
 
 void PlayerStatus::ShowSleepRemaining(const QString& text) {

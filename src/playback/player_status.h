@@ -53,6 +53,9 @@ class PlayerStatus : public QObject {
   // stays when the stop of what played before arrives after it.
   void ShowCannotOpen();
   void SetProgressValue(int value);
+  // Which of a station's several sources plays (1-based) and how many it has; the now-playing
+  // line names it ("源 2/3") when there are several.
+  void ShowSource(int current, int count);
   // The sleep timer's time left, shown after the now-playing line; empty when it does not count.
   void ShowSleepRemaining(const QString& text);
   int progressMaximum() const { return progressMaximum_; }
@@ -93,8 +96,8 @@ class PlayerStatus : public QObject {
   void RefreshStreamTitle();
   void ClearNowPlaying();
   void AnnounceNowPlaying(const QString& name);
-  // " 正在播放  " + the name, the stream's title after it when there is one, and the sleep
-  // timer's time left.
+  // " 正在播放  " + the name, the source that plays when there are several, the stream's title
+  // after it when there is one, and the sleep timer's time left.
   void ShowNowPlayingLine();
   void SetProgressEnabled(bool enabled);
 
@@ -107,6 +110,7 @@ class PlayerStatus : public QObject {
   QString statusLine_;
   QString streamTitle_;
   QString sleepRemaining_;
+  QString source_;                    // "源 2/3", or empty
   bool nowPlayingShown_ = false;      // the status line is the now-playing line
   bool nowPlayingAnnounced_ = false;  // nowPlayingChanged last told of something playing
   bool refusalShown_ = false;         // the status line is ShowCannotOpen's

@@ -8,6 +8,7 @@
 #include "engine/media_engine.h"
 #include "playback/playback_controller.h"
 #include "playback/player_status.h"
+#include "stations/channel_extras.h"
 #include "stations/station_selection.h"
 
 namespace quenvox {
@@ -23,6 +24,13 @@ void LetPendingEventsRun() {
 // main/player 1: a station plays as soon as the user selects it.
 bool SingleClickPlays() {
   return Config().ReadInt(keys::kPlayer) == 1;
+}
+
+// The headers a television channel's side file names for it; none for a radio station.
+RequestHeaders HeadersOf(ListPage page, const QString& name) {
+  if (page != ListPage::Tv) return {};
+  const ChannelExtras extras = ChannelExtrasFile(ChannelExtrasFile::DefaultPath()).Channel(name);
+  return {extras.userAgent, extras.referrer};
 }
 
 }  // namespace
@@ -42,14 +50,18 @@ void TrackNavigator::PlaySelectedStation(ListPage page) {
   // The station playing is stopped, not started again; without a selection nothing starts.
   if (selection_.stationRow(page) < 0 || selection_.IsLastStarted(page)) return;
   const PlaylistStation station = selection_.SelectedStation(page);
-  if (!playback_.OpenStation(station.addresses)) return;  // nothing started
+  if (!playback_.OpenStation(station.addresses, HeadersOf(page, station.name))) {
+    return;  // nothing started
+  }
   selection_.MarkStarted(page);
   ShowStarted(page, station);
 }
 
 void TrackNavigator::PlayStation(ListPage page, const PlaylistStation& station) {
   playback_.StopAndClose();
-  if (playback_.OpenStation(station.addresses)) ShowStarted(page, station);
+  if (playback_.OpenStation(station.addresses, HeadersOf(page, station.name))) {
+    ShowStarted(page, station);
+  }
 }
 
 void TrackNavigator::PlayTypedAddress(const QString& typed) {

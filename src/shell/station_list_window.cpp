@@ -239,6 +239,8 @@ void StationListWindow::ApplySorting(bool on) {
 
 // Favourites, then recently played, then the other own categories, then the list's.
 void StationListWindow::ShowCategories(ListPage page) {
+  Trace(page == ListPage::Tv ? u"tv categories" : u"radio categories",
+        selection_.categories(page).join(u'|'));
   const int own = selection_.ownCount(page);
   ShowNames(categoryList(page), selection_.categories(page), selection_.categoryRow(page),
             [own](int row) {

@@ -27,6 +27,10 @@ QString FileAddress(QStringView address) {
 
 }  // namespace
 
+QString OwnStations::StationName(QStringView name) {
+  return FileName(name, false);
+}
+
 OwnStations OwnStations::Parse(const QByteArray& bytes) {
   OwnStations own;
   Category* current = nullptr;

@@ -38,6 +38,9 @@ class OwnStations {
   // Adds a category at the end; nothing when it exists. The name is made one that the file can
   // hold (no brackets, one line, trimmed); returns the name used, empty when nothing is left.
   QString AddCategory(const QString& name);
+  // A station's name as the file holds it (what Add makes of it).
+  static QString StationName(QStringView name);
+
   // Adds the station to the end of its category (created when missing). A station of that name
   // already there gets the addresses it lacks, after its own. Names are made ones the file can
   // hold ("=" becomes "＝", one line, trimmed). Returns whether the file changed.

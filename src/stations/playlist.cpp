@@ -87,6 +87,59 @@ QString PlainLine(QStringView text) {
   return line;
 }
 
+// Whether the address names a video file by its extension (a stream playlist says nothing).
+bool IsVideoAddress(const QString& address) {
+  static const QSet<QString> kVideo = {
+      QStringLiteral("mp4"), QStringLiteral("m4v"),  QStringLiteral("mkv"), QStringLiteral("webm"),
+      QStringLiteral("ts"),  QStringLiteral("flv"),  QStringLiteral("avi"), QStringLiteral("mov"),
+      QStringLiteral("mpg"), QStringLiteral("mpeg"), QStringLiteral("wmv"), QStringLiteral("3gp")};
+  QStringView path(address);
+  // An address's query and fragment are not its path; a local path keeps every character.
+  if (HasScheme(path)) {
+    for (const char16_t end : {u'?', u'#'}) {
+      const qsizetype at = path.indexOf(end);
+      if (at >= 0) path = path.first(at);
+    }
+  }
+  const qsizetype dot = path.lastIndexOf(u'.');
+  if (dot < 0 || path.indexOf(u'/', dot) >= 0) return false;
+  return kVideo.contains(path.sliced(dot + 1).toString().toLower());
+}
+
+// The headers of a network address's suffix "|User-Agent=x&Referer=y" go to `extras` (other keys
+// are dropped); returns the address without it. A "|" followed by no "key=value" is the
+// address's.
+QStringView TakeHeaderSuffix(QStringView entry, ChannelExtras& extras) {
+  const qsizetype bar = entry.indexOf(u'|');
+  if (bar < 0 || !entry.sliced(bar + 1).contains(u'=')) return entry;
+  for (const QStringView pair : entry.sliced(bar + 1).tokenize(u'&')) {
+    const qsizetype eq = pair.indexOf(u'=');
+    if (eq < 0) continue;
+    const QStringView key = pair.first(eq).trimmed();
+    const QString value =
+        ExtrasValue(QUrl::fromPercentEncoding(pair.sliced(eq + 1).trimmed().toUtf8()));
+    QString* field = nullptr;
+    if (key.compare(u"user-agent", Qt::CaseInsensitive) == 0) {
+      field = &extras.userAgent;
+    } else if (key.compare(u"referer", Qt::CaseInsensitive) == 0 ||
+               key.compare(u"referrer", Qt::CaseInsensitive) == 0) {
+      field = &extras.referrer;
+    }
+    if (field) *field = value;
+  }
+  return entry.first(bar);
+}
+
+// Gives `to` the values of `from` it lacks.
+void FillMissing(ChannelExtras& to, const ChannelExtras& from) {
+  for (auto [field, value] : {std::pair{&to.tvgId, &from.tvgId},
+                              {&to.logo, &from.logo},
+                              {&to.userAgent, &from.userAgent},
+                              {&to.referrer, &from.referrer}}) {
+    if (field->isEmpty()) *field = *value;
+  }
+}
+
 // Turns entries into stations: resolves them against the origin, judges them and merges those
 // of one name.
 class StationCollector {
@@ -103,8 +156,13 @@ class StationCollector {
   }
 
   // `uriReference`: the entry is a URI reference (XSPF), not a path, where it is relative.
-  void add(QStringView name, QStringView entry, QStringView category, bool uriReference) {
-    QString address = entry.trimmed().toString();
+  // An entry with the tvg-id of an earlier station is an address of that station.
+  // A network address's header suffix ("|User-Agent=...") gives the station those headers.
+  void add(QStringView name, QStringView entry, QStringView category, bool uriReference,
+           ChannelExtras extras = {}) {
+    QStringView trimmed = entry.trimmed();
+    if (HasScheme(trimmed)) trimmed = TakeHeaderSuffix(trimmed, extras);
+    QString address = trimmed.toString();
     std::optional<SkipReason> refusal = resolve(address, uriReference);
     // Line breaks, control characters or direction overrides (XSPF and "file:" URLs can hold
     // them) are no address's.
@@ -115,19 +173,36 @@ class StationCollector {
       reading_.skipped.append({stationName, address, *refusal});
       return;
     }
-    const auto found = stationIndex_.constFind(stationName);
-    const qsizetype index = found == stationIndex_.cend() ? reading_.stations.size() : *found;
-    if (found == stationIndex_.cend()) {
+    ++kept_;
+    if (IsVideoAddress(address)) ++video_;
+    qsizetype index = idIndex_.value(extras.tvgId, -1);
+    if (index < 0) index = stationIndex_.value(stationName, -1);
+    if (index < 0) {
+      index = reading_.stations.size();
       stationIndex_.insert(stationName, index);
       reading_.stations.append({stationName, {}, PlainLine(category)});
+      stationExtras_.append(ChannelExtras{});
     }
+    if (!extras.tvgId.isEmpty() && !idIndex_.contains(extras.tvgId)) {
+      idIndex_.insert(extras.tvgId, index);
+    }
+    FillMissing(stationExtras_[index], extras);
     if (stationAddresses_.contains({index, address})) return;
     stationAddresses_.insert({index, address});
     reading_.stations[index].addresses.append(address);
   }
 
-  PlaylistReading take(PlaylistFormat format) {
+  // `television`: the file said so (its attributes or options); a file whose entries all name
+  // video files is one too.
+  PlaylistReading take(PlaylistFormat format, bool television, QString guideAddress) {
     reading_.format = format;
+    reading_.television = television || (kept_ > 0 && video_ == kept_);
+    reading_.guideAddress = std::move(guideAddress);
+    for (qsizetype i = 0; i < reading_.stations.size(); ++i) {
+      if (!stationExtras_[i].empty()) {
+        reading_.extras.append({reading_.stations[i].name, stationExtras_[i]});
+      }
+    }
     return std::move(reading_);
   }
 
@@ -174,54 +249,133 @@ class StationCollector {
   QString folder_;
   PlaylistReading reading_;
   QHash<QString, qsizetype> stationIndex_;
+  QHash<QString, qsizetype> idIndex_;   // by tvg-id
+  QList<ChannelExtras> stationExtras_;  // of each station
   QSet<std::pair<qsizetype, QString>> stationAddresses_;
+  qsizetype kept_ = 0;   // entries kept
+  qsizetype video_ = 0;  // of them, video files
 };
 
+// The attributes of an "#EXTINF:" or "#EXTM3U" line: key="value" or key=value, separated by
+// blanks; keys in lower case, the first of a key wins. Tokens without "=" (the duration) are
+// passed over.
+QHash<QString, QString> ParseAttributes(QStringView text) {
+  QHash<QString, QString> attributes;
+  const qsizetype n = text.size();
+  qsizetype i = 0;
+  while (i < n) {
+    while (i < n && text[i].isSpace()) ++i;
+    const qsizetype keyStart = i;
+    while (i < n && !text[i].isSpace() && text[i] != u'=') ++i;
+    const QStringView key = text.sliced(keyStart, i - keyStart);
+    if (i >= n || text[i] != u'=') continue;
+    ++i;
+    QStringView value;
+    if (i < n && text[i] == u'"') {
+      const qsizetype close = text.indexOf(u'"', i + 1);
+      const qsizetype end = close < 0 ? n : close;
+      value = text.sliced(i + 1, end - i - 1);
+      i = end + 1;
+    } else {
+      const qsizetype start = i;
+      while (i < n && !text[i].isSpace()) ++i;
+      value = text.sliced(start, i - start);
+    }
+    const QString name = key.toString().toLower();
+    if (!name.isEmpty() && !attributes.contains(name)) attributes.insert(name, value.toString());
+  }
+  return attributes;
+}
+
+// An address the network may name for a picture or a guide: http(s) only, one line.
+QString WebAddress(const QString& value) {
+  const QString address = ExtrasValue(value);
+  const QString scheme = QUrl(address).scheme().toLower();
+  return scheme == u"http" || scheme == u"https" ? address : QString();
+}
+
 // "#EXTINF:-1 tvg-id="x" group-title="News",Title": the title follows the first comma outside
-// quotes; the category is the group-title attribute.
-void ParseExtInf(QStringView info, QString& title, QString& group) {
+// quotes.
+struct ExtInf {
+  QString title;  // tvg-name when there is one
+  QString group;  // group-title
+  ChannelExtras extras;
+  bool television = false;  // group-title or a tvg- attribute
+};
+
+ExtInf ParseExtInf(QStringView info) {
   qsizetype comma = -1;
   bool quoted = false;
   for (qsizetype i = 0; i < info.size() && comma < 0; ++i) {
     if (info[i] == u'"') quoted = !quoted;
     if (info[i] == u',' && !quoted) comma = i;
   }
-  const QStringView attributes = comma < 0 ? info : info.first(comma);
-  title = comma < 0 ? QString() : info.sliced(comma + 1).toString();
-  group.clear();
-  static constexpr QStringView kGroup = u"group-title=";
-  const qsizetype at = attributes.indexOf(kGroup, 0, Qt::CaseInsensitive);
-  if (at < 0) return;
-  QStringView value = attributes.sliced(at + kGroup.size());
-  if (value.startsWith(u'"')) {
-    value = value.sliced(1);
-    const qsizetype end = value.indexOf(u'"');
-    group = (end < 0 ? value : value.first(end)).toString();
-  } else {
-    const qsizetype end = value.indexOf(u' ');
-    group = (end < 0 ? value : value.first(end)).toString();
+  const QHash<QString, QString> attributes = ParseAttributes(comma < 0 ? info : info.first(comma));
+  ExtInf entry;
+  entry.title = attributes.value(QStringLiteral("tvg-name")).trimmed();
+  if (entry.title.isEmpty() && comma >= 0) entry.title = info.sliced(comma + 1).toString();
+  entry.group = attributes.value(QStringLiteral("group-title"));
+  entry.extras.tvgId = ExtrasValue(attributes.value(QStringLiteral("tvg-id")));
+  entry.extras.logo = WebAddress(attributes.value(QStringLiteral("tvg-logo")));
+  for (auto it = attributes.cbegin(); it != attributes.cend(); ++it) {
+    if (it.key() == u"group-title" || it.key().startsWith(u"tvg-")) entry.television = true;
+  }
+  return entry;
+}
+
+// "#EXTVLCOPT:http-user-agent=..." and "#EXTVLCOPT:http-referrer=..." (or "http-referer").
+void ReadVlcOption(QStringView option, ChannelExtras& extras) {
+  const qsizetype eq = option.indexOf(u'=');
+  if (eq < 0) return;
+  const QStringView key = option.first(eq).trimmed();
+  const QString value = ExtrasValue(option.sliced(eq + 1).toString());
+  if (key.compare(u"http-user-agent", Qt::CaseInsensitive) == 0) {
+    extras.userAgent = value;
+  } else if (key.compare(u"http-referrer", Qt::CaseInsensitive) == 0 ||
+             key.compare(u"http-referer", Qt::CaseInsensitive) == 0) {
+    extras.referrer = value;
   }
 }
 
-void ReadM3u(QStringView text, StationCollector& collector) {
-  QString title;
-  QString group;     // group-title of the pending #EXTINF
-  QString extGroup;  // a #EXTGRP line before the entry
+// Whether the M3U is a television list; its guide address.
+struct M3uHeader {
+  bool television = false;
+  QString guideAddress;
+};
+
+M3uHeader ReadM3u(QStringView text, StationCollector& collector) {
+  M3uHeader header;
+  ExtInf info;
+  ChannelExtras options;  // of #EXTVLCOPT lines before the entry
+  QString extGroup;       // a #EXTGRP line before the entry
   ForEachLine(text, [&](QStringView line) {
     if (line.isEmpty()) return;
     if (line.startsWith(u'#')) {
       if (line.startsWith(u"#EXTINF:", Qt::CaseInsensitive)) {
-        ParseExtInf(line.sliced(8), title, group);
+        info = ParseExtInf(line.sliced(8));
+        header.television = header.television || info.television;
       } else if (line.startsWith(u"#EXTGRP:", Qt::CaseInsensitive)) {
         extGroup = line.sliced(8).toString();
+      } else if (line.startsWith(u"#EXTVLCOPT:", Qt::CaseInsensitive)) {
+        ReadVlcOption(line.sliced(11), options);
+        header.television = true;
+      } else if (line.startsWith(u"#EXTM3U", Qt::CaseInsensitive) &&
+                 header.guideAddress.isEmpty()) {
+        const QHash<QString, QString> attributes = ParseAttributes(line.sliced(7));
+        QString guide = attributes.value(QStringLiteral("url-tvg"));
+        if (guide.isEmpty()) guide = attributes.value(QStringLiteral("x-tvg-url"));
+        header.guideAddress = WebAddress(guide.section(u',', 0, 0).trimmed());
       }
       return;
     }
-    collector.add(title, line, group.isEmpty() ? extGroup : group, false);
-    title.clear();
-    group.clear();
+    ChannelExtras extras = info.extras;
+    FillMissing(extras, options);
+    collector.add(info.title, line, info.group.isEmpty() ? extGroup : info.group, false, extras);
+    info = {};
+    options = {};
     extGroup.clear();
   });
+  return header;
 }
 
 // Keys "FileN" and "TitleN" of the [playlist] section, any letter case, in the order of N; the
@@ -355,9 +509,10 @@ PlaylistReading ReadPlaylist(const QByteArray& bytes, const QString& origin) {
   const QString text = DecodePlaylistText(bytes);
   StationCollector collector(origin);
   PlaylistFormat format = DetectFormat(FirstLine(text));
+  M3uHeader header;
   switch (format) {
     case PlaylistFormat::M3u:
-      ReadM3u(text, collector);
+      header = ReadM3u(text, collector);
       break;
     case PlaylistFormat::Pls:
       ReadPls(text, collector);
@@ -367,12 +522,13 @@ PlaylistReading ReadPlaylist(const QByteArray& bytes, const QString& origin) {
       break;
     case PlaylistFormat::ChannelList:
       ReadChannelList(text, collector);
+      header.television = true;
       break;
     case PlaylistFormat::None:
       return {};
   }
   if (format == PlaylistFormat::None) return {};
-  return collector.take(format);
+  return collector.take(format, header.television, header.guideAddress);
 }
 
 QByteArray WritePlaylist(PlaylistWriteFormat format, const QList<PlaylistStation>& stations) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "stations/channel_extras.h"
+
 namespace quenvox {
 
 // Playlist files from elsewhere, read into stations and written from them.
@@ -39,6 +41,14 @@ struct PlaylistReading {
   PlaylistFormat format = PlaylistFormat::None;
   QList<PlaylistStation> stations;  // in the order their names first appear
   QList<SkippedEntry> skipped;      // in file order
+  // A television playlist: a channel list, or an M3U whose entries carry group-title or tvg-
+  // attributes or #EXTVLCOPT headers, or whose entries all name video files. Its stations keep
+  // their groups as categories.
+  bool television = false;
+  // What the entries name beyond addresses, for each station that has any (by the station's
+  // name, in the order of `stations`).
+  QList<NamedChannelExtras> extras;
+  QString guideAddress;  // url-tvg or x-tvg-url of the "#EXTM3U" line (the first of a list)
 };
 
 // Files larger than this are refused as not a playlist.
@@ -59,8 +69,16 @@ inline constexpr qsizetype kMaxPlaylistBytes = 50 * 1024 * 1024;
 // existing local file, and is one line of plain text; otherwise it is skipped with the reason.
 // Names are made one line of plain text (CleanTitle) that XML can hold, and trimmed; an entry
 // without a name is named by its address. Entries of the
-// same name make one station with all their addresses in order, in the category of the first.
+// same name make one station with all their addresses in order, in the category of the first;
+// so do M3U entries of the same tvg-id, under the first one's name.
 // A damaged XSPF keeps the tracks read before the damage.
+//
+// Television M3U entries: the name is tvg-name when there is one, else the #EXTINF title; the
+// category is group-title (or #EXTGRP); tvg-id and tvg-logo are kept, and so are the headers of
+// "#EXTVLCOPT:http-user-agent=" and "#EXTVLCOPT:http-referrer=". A network address's suffix
+// "|User-Agent=...&Referer=..." (percent-encoded values decoded; other keys dropped), in any
+// format, is not part of the address: its headers win over #EXTVLCOPT. A value with a control
+// character is none; a logo or guide address that is not http(s) is none.
 PlaylistReading ReadPlaylist(const QByteArray& bytes, const QString& origin);
 
 enum class PlaylistWriteFormat { M3u8, Pls, Xspf };

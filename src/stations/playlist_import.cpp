@@ -8,17 +8,25 @@
 #include <memory>
 
 #include "platform/http.h"
+#include "stations/channel_extras.h"
 
 namespace quenvox {
 
 // What a worker thread reads and makes: the outcome so far, the stations, and the page's own
-// stations with them merged in, encoded.
+// stations with them merged in, encoded; for a television playlist, the channels' side file with
+// their extras merged in.
 struct ImportReading {
   ImportOutcome outcome;
   PlaylistReading playlist;
-  OwnStations own;  // the page's own stations: as they were at `revision`, then merged
-  int revision = 0;
-  QByteArray bytes;  // own.Encode() after the merge
+  // Each page's own stations as they were at its revision; the page that takes the playlist
+  // (outcome.page: a television playlist goes to the TV page) gets it merged in.
+  std::array<OwnStations, 2> owns;
+  std::array<int, 2> revisions{};
+  QByteArray bytes;  // owns[page].Encode() after the merge
+  QString extrasPath;
+  QByteArray extrasBefore;  // the side file as the worker read it
+  QByteArray extrasBytes;   // with the extras merged in; empty when the file is not changed
+  OwnStations& own() { return owns[static_cast<int>(outcome.page)]; }
 };
 
 namespace {
@@ -66,13 +74,32 @@ void ReadPlaylistFile(const QString& item, const QByteArray& downloaded, ImportR
       out.playlist.format == PlaylistFormat::None ? Result::NotPlaylist : Result::Imported;
 }
 
-// Adds the stations to the category (named as the file can hold it in `category`).
-void MergeStations(OwnStations& own, QString& category, const QList<PlaylistStation>& stations) {
-  category = own.AddCategory(category);
-  for (PlaylistStation station : stations) {
-    station.category = category;
+// Adds the stations to the category `category`, or, for a television playlist, each to the
+// category of its group (in file order), those without one to `category`. Categories are named
+// as the file can hold them; `category` becomes the first station's.
+void MergeStations(OwnStations& own, QString& category, const PlaylistReading& playlist) {
+  const QString fileCategory = category;
+  QHash<QString, QString> held;  // the categories as the file holds them, by group
+  for (qsizetype i = 0; i < playlist.stations.size(); ++i) {
+    PlaylistStation station = playlist.stations[i];
+    const QString group =
+        playlist.television && !station.category.isEmpty() ? station.category : fileCategory;
+    auto it = held.find(group);
+    if (it == held.end()) it = held.insert(group, own.AddCategory(group));
+    station.category = *it;
+    if (i == 0) category = *it;
     own.Add(std::move(station));
   }
+  if (playlist.stations.isEmpty()) category = own.AddCategory(fileCategory);
+}
+
+// The side file with the playlist's channel extras and guide address merged in; empty when the
+// playlist brings none.
+QByteArray MergeExtras(const QByteArray& file, const PlaylistReading& playlist) {
+  if (playlist.extras.isEmpty() && playlist.guideAddress.isEmpty()) return {};
+  QList<NamedChannelExtras> named = playlist.extras;
+  for (NamedChannelExtras& channel : named) channel.name = OwnStations::StationName(channel.name);
+  return ChannelExtrasFile::WithChannels(file, named, playlist.guideAddress);
 }
 
 // The first station of the playlist as the own file holds it: its name made one the file can
@@ -175,13 +202,22 @@ void PlaylistImporter::Read(Job job) {
   outcome.item = job.item;
   outcome.page = selection_.currentPage();
   outcome.category = PlaylistCategory(job.item);
-  reading->own = selection_.ownStations(outcome.page);
-  reading->revision = selection_.ownRevision(outcome.page);
+  for (const ListPage page : kListPages) {
+    reading->owns[static_cast<int>(page)] = selection_.ownStations(page);
+    reading->revisions[static_cast<int>(page)] = selection_.ownRevision(page);
+  }
+  reading->extrasPath = ChannelExtrasFile::DefaultPath();
   reader_ = QThread::create([reading, job = std::move(job)] {
     ReadPlaylistFile(job.item, job.downloaded, *reading);
     if (reading->outcome.result != ImportOutcome::Result::Imported) return;
-    MergeStations(reading->own, reading->outcome.category, reading->playlist.stations);
-    reading->bytes = reading->own.Encode();
+    const PlaylistReading& playlist = reading->playlist;
+    if (playlist.television) {
+      reading->outcome.page = ListPage::Tv;
+      reading->extrasBefore = ChannelExtrasFile(reading->extrasPath).Read();
+      reading->extrasBytes = MergeExtras(reading->extrasBefore, playlist);
+    }
+    MergeStations(reading->own(), reading->outcome.category, playlist);
+    reading->bytes = reading->own().Encode();
   });
   connect(reader_.data(), &QThread::finished, this, [this, reading] {
     reader_->deleteLater();
@@ -203,15 +239,22 @@ void PlaylistImporter::Store(ImportReading& reading) {
   }
   if (outcome.imported > 0) {
     lastWriteError_ = WriteError::None;
-    bool saved;
-    if (selection_.ownRevision(outcome.page) == reading.revision) {
-      saved = selection_.StoreOwnStations(outcome.page, reading.own, reading.bytes);
+    // The channels' extras are written first, so that no channel shows without them.
+    const WriteError extrasError = StoreExtras(reading);
+    bool saved = extrasError == WriteError::None;
+    if (!saved) {
+      lastWriteError_ = extrasError;
+    } else if (selection_.ownRevision(outcome.page) ==
+               reading.revisions[static_cast<int>(outcome.page)]) {
+      saved = selection_.StoreOwnStations(outcome.page, reading.own(), reading.bytes);
     } else {  // the file changed while the playlist was read: merged anew, here
       saved = selection_.ChangeOwnStations(outcome.page, [&](OwnStations& own) {
         outcome.category = PlaylistCategory(outcome.item);
-        MergeStations(own, outcome.category, playlist.stations);
+        MergeStations(own, outcome.category, playlist);
       });
     }
+    // The channels of a television playlist are shown where they went.
+    if (saved && playlist.television) selection_.SwitchListPage(ListPage::Tv);
     if (saved) {
       outcome.first =
           FirstStation(selection_.ownStations(outcome.page), outcome.category, playlist);
@@ -221,6 +264,16 @@ void PlaylistImporter::Store(ImportReading& reading) {
     }
   }
   Finish(outcome);
+}
+
+WriteError PlaylistImporter::StoreExtras(const ImportReading& reading) {
+  if (reading.extrasBytes.isEmpty()) return WriteError::None;
+  const ChannelExtrasFile file(reading.extrasPath);
+  QByteArray bytes = reading.extrasBytes;
+  // Changed while the playlist was read (a guide address set): merged anew, here.
+  const QByteArray now = file.Read();
+  if (now != reading.extrasBefore) bytes = MergeExtras(now, reading.playlist);
+  return WriteFileAtomically(reading.extrasPath, bytes);
 }
 
 void PlaylistImporter::Finish(const ImportOutcome& outcome) {

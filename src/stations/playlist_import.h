@@ -51,7 +51,10 @@ struct ImportOutcome {
 
 // Opens what the user hands the player (the command line, another start, a drop, the open
 // dialog): a playlist is imported into the own stations file of the page in view, as a category
-// named after the playlist, and its first station is started; any other file or address plays at
+// named after the playlist, and its first station is started. A television playlist
+// (PlaylistReading::television) goes to the TV page's own file, one category per group (those
+// without one in the category named after the file), and what its channels carry beyond names
+// and addresses to the side file (ChannelExtrasFile); any other file or address plays at
 // once. Playlists are read one at a time on a worker thread, which also merges them into a copy
 // of the own stations and encodes it (100,000 entries take about two seconds); the GUI thread
 // only writes the file and shows it. An http(s) playlist is
@@ -88,6 +91,8 @@ class PlaylistImporter : public QObject {
   // Writes the merged file, unless the own stations changed meanwhile: then they are merged
   // again.
   void Store(ImportReading& reading);
+  // Writes the side file of a television playlist's channels, when it brings extras.
+  WriteError StoreExtras(const ImportReading& reading);
   void Finish(const ImportOutcome& outcome);
 
   StationSelection& selection_;

@@ -253,6 +253,14 @@ class Desktop:
         window.send_event(event)
         self.x.flush()
 
+    def close_message(self, title, timeout=10):
+        """Closes the message box of that title once it shows; whether it showed and went."""
+        box = wait_until(lambda: self.windows_named(title, visible_only=True), timeout)
+        if not box:
+            return False
+        self.close_window(box[0])
+        return bool(wait_until(lambda: not self.windows_named(title, visible_only=True), timeout))
+
     def screenshot(self, path):
         subprocess.run(["import", "-window", "root", path], env=self.env, timeout=20)
 

@@ -28,12 +28,6 @@ def gbk_hex(text):
 
 
 class ImportEndToEnd(unittest.TestCase):
-    def close_message(self, desktop, title):
-        box = wait_until(lambda: desktop.windows_named(title, visible_only=True), 10)
-        self.assertTrue(box, title)
-        desktop.close_window(box[0])
-        self.assertTrue(wait_until(lambda: not desktop.windows_named(title, visible_only=True), 10))
-
     def messages_since(self, program, mark):
         return [text for what, text in program.trace()[mark:] if what == "message"]
 
@@ -57,9 +51,9 @@ class ImportEndToEnd(unittest.TestCase):
                 shown = wait_until(lambda: self.messages_since(program, mark), 20)
                 self.assertEqual(shown, ["导入|已从“我的电台.m3u”导入 2 个电台到分类“我的电台”。"
                                          "\\n跳过 1 项：1 项不是能播放的地址。"])
-                self.close_message(desktop, "导入")
+                self.assertTrue(desktop.close_message("导入"))
                 # The first address answers 404: the station's second one plays.
-                self.assertTrue(wait_until(lambda: program.traced("status", " 正在播放  导入一"), 30),
+                self.assertTrue(wait_until(lambda: program.traced("status", " 正在播放  导入一  源 2/2"), 30),
                                 program.trace())
 
                 own_path = os.path.join(program.dir, "data", "myradio.ini")
@@ -90,7 +84,7 @@ class ImportEndToEnd(unittest.TestCase):
                 desktop.xdotool("key", "u")
                 shown = wait_until(lambda: self.messages_since(program, mark), 40)
                 self.assertEqual(shown, ["更新成功|更新完成！"])
-                self.close_message(desktop, "更新成功")
+                self.assertTrue(desktop.close_message("更新成功"))
                 with open(os.path.join(program.dir, "data", "radio.ini"), "rb") as f:
                     self.assertEqual(f.read(), NEW_RADIO.replace("\n", "\r\n").encode("gbk"))
                 with open(own_path, "rb") as f:

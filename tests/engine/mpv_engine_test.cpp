@@ -371,6 +371,35 @@ TEST_F(MpvEngineTest, ReplacingAPlayingStreamDoesNotReportAStop) {
   EXPECT_EQ(log_.states, (States{kPlayTransitioning, kPlayPlaying, kPlayMediaEnded}));
 }
 
+// The user agent and referrer set for an address go with every request of its loads (the stream
+// playlist and each segment, also as an entry of a playlist mpv expands: the server refuses any
+// request without them), and with no later load once they are cleared.
+TEST_F(MpvEngineTest, RequestHeadersGoWithEveryRequestOfTheirLoads) {
+  // As tests/fixtures/loopback_server.py demands them for /hls-guarded/.
+  const RequestHeaders guard{QStringLiteral("QuenvoxTest/1.0 (TV; like Gecko)"),
+                             QStringLiteral("http://127.0.0.1/tv/")};
+  QTemporaryDir dir;
+  QFile list(dir.filePath(QStringLiteral("station.m3u")));
+  ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+  list.write("#EXTM3U\n" + url("/hls-guarded/index.m3u8").toUtf8() + '\n');
+  list.close();
+  for (const QString& address : {url("/hls-guarded/index.m3u8"), list.fileName()}) {
+    SCOPED_TRACE(address.toStdString());
+    ASSERT_TRUE(server().reset());
+    engine_->setRequestHeaders(guard);
+    engine_->setURL(address);
+    ASSERT_TRUE(reaches(*engine_, kPlayPlaying));
+    EXPECT_TRUE(waitFor([&] { return connectionsTo("/hls-guarded/seg2.ts") > 0; }));
+    EXPECT_EQ(connectionsTo("refused:/hls-guarded/index.m3u8"), 0);
+    EXPECT_EQ(connectionsTo("refused:/hls-guarded/seg0.ts"), 0);
+
+    engine_->setRequestHeaders({});
+    engine_->setURL(address);
+    ASSERT_TRUE(reaches(*engine_, kPlayReady));
+    EXPECT_GT(connectionsTo("refused:/hls-guarded/index.m3u8"), 0);
+  }
+}
+
 // A station's playlist expands inside mpv; its entries are followed as one item.
 TEST_F(MpvEngineTest, PlaylistEntriesAreFollowedAsOneItem) {
   const struct {

@@ -21,6 +21,7 @@ class ScriptedEngine final : public MediaEngine {
   QString positionString;
   int buffering = 0;
   int preloads = 0;
+  RequestHeaders headers;  // as last set
 
   void setPlayState(int state) {
     playState_ = state;
@@ -33,6 +34,7 @@ class ScriptedEngine final : public MediaEngine {
     url_ = url;
     calls.push_back(QStringLiteral("setURL ") + url);
   }
+  void setRequestHeaders(const RequestHeaders& h) override { headers = h; }
   int playState() const override { return playState_; }
   bool fullScreen() const override { return values_.fullScreen; }
   // Like a real engine, the change is posted: spin the event loop to receive it.

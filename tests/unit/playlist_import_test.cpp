@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "stations/channel_extras.h"
 #include "stations/playlist_import.h"
 #include "support/full_disk.h"
 #include "support/print_qt.h"
@@ -81,7 +82,7 @@ TEST_F(PlaylistImportTest, AnExistingCategoryIsMergedInto) {
   WriteGbkFile(OwnListPath(ListPage::Tv), QStringLiteral("[台]\nA=http://a/1\nOld=http://o/\n"));
   selection_.FillCategoryLists();
   selection_.SwitchListPage(ListPage::Tv);
-  const QByteArray channels = "体育,#genre#\nA,http://a/2#http://a/1\nC,http://c/\n";
+  const QByteArray channels = "A,http://a/2#http://a/1\nC,http://c/\n";
   const ImportOutcome outcome = Import(Playlist(QStringLiteral("台.txt"), channels));
   EXPECT_EQ(outcome.page, ListPage::Tv);
   EXPECT_EQ(outcome.imported, 2);
@@ -91,6 +92,41 @@ TEST_F(PlaylistImportTest, AnExistingCategoryIsMergedInto) {
   ASSERT_EQ(requested_.size(), 1);
   EXPECT_EQ(requested_[0][1].value<PlaylistStation>().addresses,
             (QStringList{"http://a/1", "http://a/2"}));
+}
+
+// A television playlist goes to the TV page whatever page is in view: one category per group in
+// file order, those without one in the category named after the file; what its channels carry
+// beyond addresses goes to the side file, beside what it held.
+TEST_F(PlaylistImportTest, AnIptvPlaylistFillsTheTvPageByGroupAndTheSideFile) {
+  ChannelExtrasFile extras(ChannelExtrasFile::DefaultPath());
+  ASSERT_EQ(extras.SetChannel(QStringLiteral("Kept"), {.tvgId = QStringLiteral("k")}),
+            WriteError::None);
+  const QByteArray m3u =
+      "#EXTM3U x-tvg-url=\"http://g/e.xml\"\n"
+      "#EXTINF:-1 tvg-id=\"b\" tvg-logo=\"http://l/b.png\" group-title=\"体育\",B=1\n"
+      "#EXTVLCOPT:http-user-agent=UA\nhttp://b/1\n"
+      "#EXTINF:-1,Loose\nhttp://l/1\n"
+      "#EXTINF:-1 group-title=\"新闻\",N\nhttp://n/1\n"
+      "#EXTINF:-1 tvg-id=\"b\" group-title=\"新闻\",B spare\nhttp://b/2\n";
+  const ImportOutcome outcome = Import(Playlist(QStringLiteral("iptv.m3u"), m3u));
+  EXPECT_EQ(outcome.page, ListPage::Tv);
+  EXPECT_EQ(outcome.category, QStringLiteral("体育"));
+  EXPECT_EQ(outcome.imported, 3);
+  EXPECT_EQ(Read(OwnListPath(ListPage::Tv)),
+            EncodeGbk(QStringLiteral("[体育]\r\nB＝1=http://b/1\r\nB＝1=http://b/2\r\n[iptv]\r\n"
+                                     "Loose=http://l/1\r\n[新闻]\r\nN=http://n/1\r\n")));
+  EXPECT_EQ(Read(OwnListPath(ListPage::Radio)), "<missing>");
+  EXPECT_EQ(selection_.categories(ListPage::Tv).mid(2, 3), (QStringList{"体育", "iptv", "新闻"}));
+  EXPECT_EQ(extras.Channel(QStringLiteral("B＝1")),
+            (ChannelExtras{.tvgId = QStringLiteral("b"),
+                           .logo = QStringLiteral("http://l/b.png"),
+                           .userAgent = QStringLiteral("UA")}));
+  EXPECT_EQ(extras.Channel(QStringLiteral("Kept")).tvgId, QStringLiteral("k"));
+  EXPECT_EQ(extras.GuideAddress(), QStringLiteral("http://g/e.xml"));
+  ASSERT_EQ(requested_.size(), 1);
+  EXPECT_EQ(requested_[0][0].value<ListPage>(), ListPage::Tv);
+  EXPECT_EQ(requested_[0][1].value<PlaylistStation>().addresses,
+            (QStringList{"http://b/1", "http://b/2"}));
 }
 
 // The own stations change while the playlist is read: the import merges into them as they are

@@ -118,6 +118,86 @@ TEST(PlaylistTest, ReadsEachFormat) {
   }
 }
 
+struct TelevisionCase {
+  const char* label;
+  QByteArray bytes;
+  bool television;
+  QString guide;
+  QStringList stations;  // as Describe gives them
+  QStringList extras;    // "name|tvg-id|logo|user agent|referrer"
+};
+
+// What IPTV playlists and channel lists carry beyond names and addresses.
+TEST(PlaylistTest, ReadsWhatTelevisionListsCarry) {
+  const TelevisionCase cases[] = {
+      {"iptv m3u: tvg-name, groups, tvg-id twice, EXTVLCOPT and the | suffix",
+       "#EXTM3U url-tvg=\"http://g/a.xml,http://g/b.xml\" x-tvg-url=\"http://g/x.xml\"\n"
+       "#EXTINF:-1 tvg-id=\"cctv1\" tvg-name=\"CCTV-1 综合\" tvg-logo=\"http://l/1.png\" "
+       "group-title=\"央视\",CCTV1 HD\n"
+       "#EXTVLCOPT:http-user-agent=Box/1.0 (Linux, like Gecko)\n"
+       "#EXTVLCOPT:http-referrer=http://r/\n"
+       "http://s/1.m3u8\n"
+       "#EXTINF:-1 tvg-id=\"cctv1\" group-title=\"高清\",CCTV-1 备用\n"
+       "http://s/1b.m3u8|User-Agent=Other&Referer=http%3A%2F%2Fr2%2F\n"
+       "#EXTINF:-1 group-title=\"卫视\",湖南卫视\n"
+       "http://s/2.m3u8|user-agent=Mozilla%2F5.0&Referrer=http://r3/\n"
+       "#EXTINF:-1 tvg-logo=\"javascript:alert(1)\",无组\n"
+       "http://s/3.m3u8?a=1|b\n",
+       true,
+       "http://g/a.xml",
+       {"CCTV-1 综合|央视|http://s/1.m3u8 http://s/1b.m3u8", "湖南卫视|卫视|http://s/2.m3u8",
+        "无组||http://s/3.m3u8?a=1|b"},
+       {"CCTV-1 综合|cctv1|http://l/1.png|Box/1.0 (Linux, like Gecko)|http://r/",
+        "湖南卫视|||Mozilla/5.0|http://r3/"}},
+      {"header values with line breaks or control characters are none",
+       "#EXTM3U\n#EXTINF:-1,X\n#EXTVLCOPT:http-referer=http://a/\tb\n"
+       "http://s/x|User-Agent=a%0D%0AX-Evil:%201&Referer=http://ok/\n"
+       "#EXTINF:-1,Y\n#EXTVLCOPT:http-user-agent=a%0Ab\nhttp://s/y\n",
+       true,
+       {},
+       {"X||http://s/x", "Y||http://s/y"},
+       {"X||||http://ok/", "Y|||a%0Ab|"}},
+      {"an m3u of video files",
+       "#EXTM3U\n#EXTINF:-1,Film\nhttp://v/a.mp4\nhttp://v/b.MKV?x=1\n",
+       true,
+       {},
+       {"Film||http://v/a.mp4", "http://v/b.MKV?x=1||http://v/b.MKV?x=1"},
+       {}},
+      {"a radio m3u",
+       "#EXTM3U\n#EXTINF:-1,Radio\nhttp://r/a.mp3\nhttp://r/live\n",
+       false,
+       {},
+       {"Radio||http://r/a.mp3", "http://r/live||http://r/live"},
+       {}},
+      {"channel list: #genre#, url#url and the | suffix",
+       "CCTV-5,http://c/5\n央视,#genre#\nCCTV-1,http://c/1|User-Agent=UA1#http://c/1b\n",
+       true,
+       {},
+       {"CCTV-5||http://c/5", "CCTV-1|央视|http://c/1 http://c/1b"},
+       {"CCTV-1|||UA1|"}},
+      {"a guide that is no web address",
+       "#EXTM3U x-tvg-url=\"file:///etc/passwd\"\n#EXTINF:-1 tvg-id=a,A\nhttp://a/\n",
+       true,
+       {},
+       {"A||http://a/"},
+       {"A|a|||"}},
+  };
+  for (const TelevisionCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    const PlaylistReading reading = ReadPlaylist(c.bytes, {});
+    EXPECT_EQ(reading.television, c.television);
+    EXPECT_EQ(reading.guideAddress, c.guide);
+    EXPECT_EQ(Describe(reading), c.stations);
+    QStringList extras;
+    for (const NamedChannelExtras& e : reading.extras) {
+      extras << QStringList{e.name, e.extras.tvgId, e.extras.logo, e.extras.userAgent,
+                            e.extras.referrer}
+                    .join(u'|');
+    }
+    EXPECT_EQ(extras, c.extras);
+  }
+}
+
 TEST(PlaylistTest, RefusesWhatIsNotAPlaylist) {
   const struct {
     const char* label;

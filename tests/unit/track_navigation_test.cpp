@@ -1,6 +1,8 @@
 #include <QSignalSpy>
 #include <algorithm>
 
+#include "playback/source_rotation.h"
+#include "stations/channel_extras.h"
 #include "support/playback_rig.h"
 #include "support/station_lists.h"
 
@@ -259,11 +261,21 @@ TEST_F(AddressFallbackTest, EachAddressIsTriedInOrderBeforeTheFailureShows) {
   FailToOpen();
   EXPECT_EQ(engine_.URL(), "http://a/3");
   engine_.setPlayState(kPlayPlaying);
+  status_.NowPlayingTick();
+  EXPECT_EQ(status_.statusLine(), QStringLiteral(" 正在播放  A  源 4/4"));
   EXPECT_EQ(selection_.playing().addresses.size(), 4);
-  // Once one played, a later failure (its reconnects used up) shows and opens nothing else.
+  // Once one played, a later failure (its reconnects used up) tries the others again, from the
+  // one after it round to the first, before it shows.
   engine_.setPlayState(kPlayReady);
+  EXPECT_EQ(engine_.URL(), "http://a/1");
+  FailToOpen();
+  EXPECT_EQ(engine_.URL(), "http://a/2");
+  engine_.setPlayState(kPlayPlaying);
+  status_.NowPlayingTick();
+  EXPECT_EQ(status_.statusLine(), QStringLiteral(" 正在播放  A  源 3/4"));
+  for (int i = 0; i < 3; ++i) FailToOpen();  // 2 fails, then 3 and 1
   EXPECT_EQ(status_.statusLine(), invalid_);
-  EXPECT_EQ(Opens(), 3);
+  EXPECT_EQ(Opens(), 7);
 }
 
 TEST_F(AddressFallbackTest, TheLastFailureShowsAndAStopForgetsTheSpares) {
@@ -277,6 +289,53 @@ TEST_F(AddressFallbackTest, TheLastFailureShowsAndAStopForgetsTheSpares) {
   FailToOpen();
   EXPECT_EQ(status_.statusLine(), invalid_);
   EXPECT_EQ(Opens(), 3);
+}
+
+// A television channel's side file names the headers its server demands; config.ini names the
+// default for the rest.
+TEST_F(StationsTest, ChannelHeadersComeFromTheSideFileAndTheDefaultFromConfig) {
+  ASSERT_EQ(ChannelExtrasFile(ChannelExtrasFile::DefaultPath())
+                .SetChannel(QStringLiteral("CCTV"), {.userAgent = QStringLiteral("Box/1.0"),
+                                                     .referrer = QStringLiteral("http://r/")}),
+            WriteError::None);
+  config().WriteText({u"main", u"UserAgent"}, QStringLiteral("Default/2"));
+  config().WriteText({u"main", u"Referrer"}, QStringLiteral("http://d/"));
+  selection_.SwitchListPage(ListPage::Tv);
+  Play(ListPage::Tv, 0);
+  EXPECT_EQ(engine_.headers, (RequestHeaders{"Box/1.0", "http://r/"}));
+  Play(ListPage::Tv, 1);
+  EXPECT_EQ(engine_.headers, (RequestHeaders{"Default/2", "http://d/"}));
+  // A radio station of the same name is not the channel.
+  navigator_.PlayStation(ListPage::Radio, {QStringLiteral("CCTV"), {"http://r/9"}, {}});
+  EXPECT_EQ(engine_.headers, (RequestHeaders{"Default/2", "http://d/"}));
+  // A default with a control character in it is sent as none.
+  config().WriteText({u"main", u"Referrer"}, QStringLiteral("http://d/\x01"));
+  navigator_.PlayTypedAddress(QStringLiteral("http://typed/"));
+  EXPECT_EQ(engine_.headers, (RequestHeaders{"Default/2", ""}));
+}
+
+TEST(SourceRotationTest, TriesEachSourceOnceSinceOneLastPlayed) {
+  SourceRotation sources;
+  const auto startable = [](const QString& a) { return !a.startsWith(u"bad"); };
+  const auto next = [&] { return sources.Next(startable).value_or(QStringLiteral("none")); };
+  EXPECT_EQ(next(), QStringLiteral("none"));
+  sources.Reset({"a", "bad", "c"});
+  EXPECT_EQ(sources.current(), 0);
+  EXPECT_EQ(next(), QStringLiteral("a"));
+  EXPECT_EQ(next(), QStringLiteral("c"));
+  EXPECT_EQ(sources.current(), 3);
+  EXPECT_EQ(next(), QStringLiteral("none"));
+  sources.Playing();  // c plays, then fails: a, then none (c itself played)
+  EXPECT_EQ(next(), QStringLiteral("a"));
+  EXPECT_EQ(next(), QStringLiteral("none"));
+  sources.Reset({"a", "b"});
+  EXPECT_EQ(next(), QStringLiteral("a"));
+  sources.Playing();
+  EXPECT_EQ(next(), QStringLiteral("b"));
+  sources.Playing();
+  EXPECT_EQ(next(), QStringLiteral("a"));
+  EXPECT_EQ(sources.current(), 1);
+  EXPECT_EQ(sources.count(), 2);
 }
 
 TEST(NeighbourRowTest, NoWrapAroundAndNothingWithoutASelection) {

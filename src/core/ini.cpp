@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <optional>
 
 #include "core/text_scan.h"
@@ -81,7 +82,81 @@ QString OneLine(QStringView value) {
   return v;
 }
 
+// A section name as every spelling of it that matches: ASCII letters in lower case.
+QString NameKey(QString name) {
+  for (QChar& c : name) {
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + ('a' - 'A'));
+  }
+  return name;
+}
+
 }  // namespace
+
+QList<std::pair<QString, QString>> ReadSection(const QByteArray& file, QStringView section) {
+  const TextScanner r(file);
+  const QByteArray sectionName = r.encode(section);
+  QList<std::pair<QString, QString>> values;
+  bool inSection = false;
+  for (qsizetype pos = r.firstLine(); pos < r.size();) {
+    const TextLine line = r.lineAt(pos);
+    pos = line.next;
+    if (const std::optional<TextSpan> name = SectionName(r, line.text)) {
+      if (inSection) break;
+      inSection = r.nameEquals(*name, sectionName);
+      continue;
+    }
+    if (!inSection || r.trimmed(line.text).size() == 0) continue;
+    const auto [key, value] = KeyAndValue(r, line.text);
+    values.append({r.decode(key), r.decode(value)});
+  }
+  return values;
+}
+
+QByteArray WithSections(const QByteArray& file, const QList<SectionValues>& sections) {
+  const TextScanner r(file);
+  const QByteArray eol = LineEnd(file);
+  QHash<QString, qsizetype> wanted;
+  for (qsizetype i = 0; i < sections.size(); ++i) wanted.insert(NameKey(sections[i].name), i);
+  const auto body = [&](const SectionValues& section) {
+    QByteArray lines;
+    for (const auto& [key, value] : section.values) {
+      lines += r.encode(OneLine(key)) + '=' + r.encode(OneLine(value)) + eol;
+    }
+    return lines;
+  };
+
+  QByteArray out;
+  out.reserve(file.size());
+  QList<bool> written(sections.size(), false);
+  // Bytes before `copied` are in `out`; a replaced section's old lines are skipped up to the
+  // next section.
+  qsizetype copied = 0;
+  bool skipping = false;
+  for (qsizetype pos = r.firstLine(); pos < r.size();) {
+    const TextLine line = r.lineAt(pos);
+    pos = line.next;
+    const std::optional<TextSpan> name = SectionName(r, line.text);
+    if (!name) continue;
+    if (skipping) {
+      copied = line.text.begin;
+      skipping = false;
+    }
+    const auto match = wanted.constFind(NameKey(r.decode(*name)));
+    if (match == wanted.constEnd() || written[*match]) continue;
+    written[*match] = true;
+    out += QByteArrayView(file).sliced(copied, line.text.end - copied);
+    out += eol + body(sections[*match]);
+    copied = line.next;
+    skipping = true;
+  }
+  if (!skipping) out += QByteArrayView(file).sliced(copied);
+  for (qsizetype i = 0; i < sections.size(); ++i) {
+    if (written[i] || wanted.value(NameKey(sections[i].name)) != i) continue;
+    if (out.size() > r.firstLine() && !out.endsWith('\n') && !out.endsWith('\r')) out += eol;
+    out += '[' + r.encode(OneLine(sections[i].name)) + ']' + eol + body(sections[i]);
+  }
+  return out;
+}
 
 QString ReadValue(const QByteArray& file, QStringView section, QStringView key) {
   const TextScanner r(file);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringView>
 #include <optional>
+#include <utility>
 
 #include "core/file_write.h"
 #include "core/text_scan.h"
@@ -27,6 +29,22 @@ QString ReadValue(const QByteArray& file, QStringView section, QStringView key);
 // The file's new contents. Line breaks in the value become blanks, so a value cannot add lines.
 QByteArray WithValue(const QByteArray& file, QStringView section, QStringView key,
                      QStringView value);
+
+// The keys and values of the first section `section`, in file order (duplicates included);
+// none when there is no such section. One pass over the file.
+QList<std::pair<QString, QString>> ReadSection(const QByteArray& file, QStringView section);
+
+// A section as a whole: its keys and values in the order they are written.
+struct SectionValues {
+  QString name;
+  QList<std::pair<QString, QString>> values;
+};
+// The file's new contents with each of `sections` (of a name given twice, the last) in place of the
+// lines of the first section of its name, or added at the end of the file in the given order. The
+// lines of the sections it replaces (keys, comments, blank lines) are dropped; every other byte
+// stays. One pass over the file, whatever the number of sections, so that a file of many sections
+// is rewritten in linear time. Line breaks in values become blanks, as in WithValue.
+QByteArray WithSections(const QByteArray& file, const QList<SectionValues>& sections);
 
 // The value of `key` (a span of the file's own text, matched as ReadValue matches a key spelled
 // that way) in the first section `section`: the span ReadValue would decode, or nothing when the

@@ -95,6 +95,11 @@ void AppendBounded(QString& out, QStringView text, int max) {
   if (out.size() < max) out += text.left(max - out.size());
 }
 
+// The text trimmed in a buffer of its own size: the buffer the text grew in is not kept with it.
+QString Kept(const QString& text) {
+  return QStringView(text).trimmed().toString();
+}
+
 int Digits(QStringView text, qsizetype from, qsizetype count) {
   return text.mid(from, count).toInt();
 }
@@ -195,10 +200,10 @@ class GuideParser {
     if (depth_ == 3 && field_ != Field::None) {
       if (field_ == Field::DisplayName) {
         QStringList& names = guide_.channels[channel_].names;
-        const QString name = text_.trimmed();
+        const QString name = Kept(text_);
         if (!name.isEmpty() && names.size() < GuideLimits::kMaxNamesPerChannel) names += name;
       } else {
-        programme_.title = text_.trimmed();
+        programme_.title = Kept(text_);
         titleSeen_ = true;
       }
       field_ = Field::None;

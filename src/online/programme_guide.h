@@ -28,8 +28,9 @@ struct GuideChannel {
 };
 
 // What the reader keeps and how far it reads. Everything past a bound is left out, so memory
-// stays bounded whatever the guide holds: about 300 bytes a programme at most (the title is cut
-// to kMaxTitleLength characters), so at most about 45 MB for the programmes of a full guide.
+// stays bounded whatever the guide holds: about 320 bytes a programme at most (the title is cut
+// to kMaxTitleLength characters), so at most about 50 MB for the programmes of a full guide
+// (measured: 47 MB kept, 50 MB peak; a 50 MB guide of four days keeps 10 MB).
 struct GuideLimits {
   static constexpr int kMaxTitleLength = 120;
   static constexpr int kMaxNameLength = 100;

@@ -5,10 +5,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
+#include "main_window_fixture.h"
 #include "online/programme_guide_service.h"
 #include "support/controls.h"
 #include "support/print_qt.h"
@@ -88,6 +90,25 @@ TEST(ProgrammeGuideWindow, ListsTodayAndTomorrowInLocalTimeWithTheCurrentOneMark
 
   guide.SetChannel(QStringLiteral("没有的频道"), QString());
   EXPECT_EQ(Rows(tree), QStringList({"|没有这个频道的节目单"}));
+}
+
+// The main window's menu opens the window; the next programme is the status line's tip.
+using ProgrammeGuideMenuTest = test::MainWindowTest;
+
+TEST_F(ProgrammeGuideMenuTest, TheMenuOpensTheGuideAndTheStatusLineTipsTheNextProgramme) {
+  Start();
+  ShowWindows();
+  test::MenuItem(window(), QStringLiteral("&G.节目单")).trigger();
+  auto& shown = test::Control<ProgrammeGuideWindow>(window(), QStringLiteral("节目单"));
+  EXPECT_TRUE(shown.isVisible());
+  EXPECT_EQ(Rows(test::Control<QTreeWidget>(shown, QStringLiteral("节目列表"))),
+            QStringList({"|没有正在播放的频道"}));
+
+  program().status().ShowProgramme(QStringLiteral("新闻联播"), QStringLiteral("19:30 天气预报"));
+  EXPECT_EQ(control<QLabel>(QStringLiteral("标签_状态")).toolTip(),
+            QStringLiteral("下一节目: 19:30 天气预报"));
+  program().status().ShowProgramme(QString(), QString());
+  EXPECT_EQ(control<QLabel>(QStringLiteral("标签_状态")).toolTip(), QString());
 }
 
 }  // namespace

@@ -59,9 +59,9 @@ class GuideText {
           failed_ = failed_ || !atMemberEnd_;
           break;
         }
-        input_buffer_ = std::exchange(pending_, QByteArray());
-        stream_.next_in = reinterpret_cast<Bytef*>(input_buffer_.data());
-        stream_.avail_in = static_cast<uInt>(input_buffer_.size());
+        compressed_ = std::exchange(pending_, QByteArray());
+        stream_.next_in = reinterpret_cast<Bytef*>(compressed_.data());
+        stream_.avail_in = static_cast<uInt>(compressed_.size());
       }
       if (atMemberEnd_) {
         // Bytes after a member: another member follows.
@@ -82,7 +82,7 @@ class GuideText {
 
   QIODevice& input_;
   QByteArray pending_;
-  QByteArray input_buffer_;
+  QByteArray compressed_;
   z_stream stream_{};
   bool started_ = false;
   bool inflating_ = false;

@@ -80,6 +80,7 @@ void ProgrammeGuideService::SetChannel(const QString& name, const QString& tvgId
   if (name == channelName_ && tvgId == channelId_) return;
   channelName_ = name;
   channelId_ = tvgId;
+  Q_EMIT guideChanged();
   UpdateProgramme();
 }
 

@@ -56,7 +56,7 @@ class ProgrammeGuideService : public QObject {
   // The programme on now on the channel that plays and the next one ("21:30 天气预报", local
   // time); empty when there is none.
   void programmeChanged(const QString& now, const QString& next);
-  // A guide was read (or the address changed): the channel's programmes may differ.
+  // A guide was read, or the address or the channel changed: the programmes may differ.
   void guideChanged();
 
  private:

@@ -117,6 +117,23 @@ TEST_F(GuideServiceTest, DownloadsOnceInSixHoursAndReadsTheCopyMeanwhile) {
   EXPECT_TRUE(QTest::qWaitFor([] { return Requests() == 3; }, 10000));
 }
 
+// A guide past the download cap (a plain one of hundreds of megabytes) is neither kept nor read.
+TEST_F(GuideServiceTest, AGuideAboveTheDownloadCapIsNotKept) {
+  {
+    QFile file(root_->filePath(QStringLiteral("huge.xml")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(ProgrammeGuideService::kMaxDownloadBytes + 1));
+  }
+  auto guide = MakeService();
+  QSignalSpy programmes(guide.get(), &ProgrammeGuideService::programmeChanged);
+  guide->SetChannel(QStringLiteral("CCTV-1"), QString());
+  guide->SetAddress(Url("/huge.xml"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Requests() == 1 && !guide->busy(); }, 20000));
+  EXPECT_FALSE(QFileInfo::exists(guide->CachePath(Url("/huge.xml"))));
+  EXPECT_TRUE(programmes.isEmpty());
+  QFile::remove(root_->filePath(QStringLiteral("huge.xml")));
+}
+
 TEST_F(GuideServiceTest, TheProgrammeChangesWhenItEnds) {
   ProgrammeGuideService guide(cache_.path());  // the system clock
   // The first programme ends two seconds on.

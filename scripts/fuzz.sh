@@ -18,18 +18,22 @@ declare -A seeds=(
   [title_fuzz]=""
   [version_fuzz]="$src/server/ombrel"
   [playlist_fuzz]=""
+  [programme_guide_fuzz]=""
 )
 
 mkdir -p "$build/findings"
 for target in ini_fuzz station_list_fuzz station_list_gate_fuzz ad_list_fuzz title_fuzz \
-    version_fuzz playlist_fuzz; do
+    version_fuzz playlist_fuzz programme_guide_fuzz; do
   corpus=$build/corpus/$target
   mkdir -p "$corpus"
   log=$build/findings/$target.log
+  # A target's own dictionary (fuzz/<reader>.dict) where there is one.
+  dict=fuzz/${target%_fuzz}.dict
+  [ -f "$dict" ] || dict=fuzz/ini.dict
   echo "== $target: $seconds s"
   # shellcheck disable=SC2086 # the seed folders are a list
   if ! "$build/fuzz/$target" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
-      -rss_limit_mb=2048 -dict=fuzz/ini.dict -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \
+      -rss_limit_mb=2048 -dict="$dict" -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \
       "$corpus" ${seeds[$target]} >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "$target failed; the input is in $build/findings/" >&2

@@ -9,6 +9,7 @@
 #include "online/vendor_server.h"
 #include "platform/graphics.h"
 #include "shell/own_station_prompts.h"
+#include "stations/channel_extras.h"
 #include "stations/list_update.h"
 
 namespace quenvox {
@@ -54,6 +55,7 @@ Program::Program(const EngineFactory& makeEngine) {
                    });
   ConnectPlayback();
   ConnectSleepTimer();
+  ConnectProgrammeGuide();
   StartUp();
 }
 
@@ -262,6 +264,35 @@ void Program::ConnectOptions() {
                    [n = navigator_.get()](bool on) { n->ApplyLooping(on ? 1 : 0); });
   QObject::connect(o, &OptionsController::listColorsChanged, stationList_.data(),
                    &StationListWindow::ShowListColors);
+}
+
+// A channel that starts playing is looked up in the guide its list's side file names: by the
+// channel's guide id from that file, else by its name. The side file is read anew at each start
+// of a channel (a few milliseconds for 50,000 channels), so that a list imported meanwhile counts.
+void Program::ConnectProgrammeGuide() {
+  guide_ = std::make_unique<ProgrammeGuideService>(ProgrammeGuideService::DefaultCacheFolder());
+  ProgrammeGuideService* g = guide_.get();
+  PlayerStatus* s = status_.get();
+  QObject::connect(s, &PlayerStatus::nowPlayingChanged, g, [g](const QString& name) {
+    if (name == g->channelName()) return;  // a new title of the same channel
+    if (name.isEmpty()) {
+      g->SetChannel({}, {});
+      return;
+    }
+    const ChannelExtrasFile extras(ChannelExtrasFile::DefaultPath());
+    g->SetAddress(extras.GuideAddress());
+    g->SetChannel(name, extras.Channel(name).tvgId);
+  });
+  QObject::connect(g, &ProgrammeGuideService::programmeChanged, s, &PlayerStatus::ShowProgramme);
+  QObject::connect(s, &PlayerStatus::statusTipChanged, mainWindow_.data(),
+                   &MainWindow::ShowStatusTip);
+  QObject::connect(mainWindow_.data(), &MainWindow::programmeGuideRequested, mainWindow_.data(),
+                   [this] { ShowProgrammeGuideWindow(); });
+}
+
+void Program::ShowProgrammeGuideWindow() {
+  if (!guideWindow_) guideWindow_ = new ProgrammeGuideWindow(*guide_, mainWindow_);
+  guideWindow_->Open();
 }
 
 void Program::ShowSettingsWindow() {

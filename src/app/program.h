@@ -8,6 +8,7 @@
 #include "engine/media_engine.h"
 #include "online/ad_rotator.h"
 #include "online/info_page.h"
+#include "online/programme_guide_service.h"
 #include "online/update_check.h"
 #include "playback/options_controller.h"
 #include "playback/playback_controller.h"
@@ -20,6 +21,7 @@
 #include "shell/about_window.h"
 #include "shell/main_window.h"
 #include "shell/presenter.h"
+#include "shell/programme_guide_window.h"
 #include "shell/song_history_window.h"
 #include "shell/station_list_window.h"
 #include "stations/list_update.h"
@@ -71,6 +73,9 @@ class Program {
   void ConnectStations();
   void ConnectOptions();
   void ConnectSearch();
+  // The own TV list's programme guide: built, fed with the channel that plays, and shown.
+  void ConnectProgrammeGuide();
+  void ShowProgrammeGuideWindow();
   void StartUp();
 
   std::unique_ptr<StationSelection> selection_;
@@ -93,6 +98,8 @@ class Program {
   std::unique_ptr<PlaylistImporter> importer_;
   std::unique_ptr<ListUpdater> listUpdater_;
   std::unique_ptr<MprisService> mpris_;
+  std::unique_ptr<ProgrammeGuideService> guide_;
+  QPointer<ProgrammeGuideWindow> guideWindow_;
   std::unique_ptr<UpdateChecker> updates_;
   std::unique_ptr<MessagePresenter> presenter_;  // uses the controllers: goes first
 };

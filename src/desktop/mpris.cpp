@@ -169,7 +169,8 @@ MprisService::MprisService(PlaybackController& playback, PlayerStatus& status,
       status_(status),
       navigator_(navigator),
       name_(selection.nowPlaying()),
-      title_(status.streamTitle()) {
+      title_(status.streamTitle()),
+      programme_(status.programme()) {
   new RootAdaptor(this);
   new PlayerAdaptor(this);
   connect(&status, &PlayerStatus::playStateChanged, this, [this](int state) {
@@ -184,6 +185,10 @@ MprisService::MprisService(PlaybackController& playback, PlayerStatus& status,
             title_ = title;
             NotifyChanged({{QStringLiteral("Metadata"), metadata()}});
           });
+  connect(&status, &PlayerStatus::programmeChanged, this, [this](const QString& programme) {
+    programme_ = programme;
+    NotifyChanged({{QStringLiteral("Metadata"), metadata()}});
+  });
   const auto volumeChanged = [this] {
     NotifyChanged({{QStringLiteral("Volume"), playback_.volume() / 100.0}});
   };

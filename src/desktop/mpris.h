@@ -41,7 +41,10 @@ class MprisService : public QObject, public QDBusContext {
   PlaybackController& playback() const { return playback_; }
   TrackNavigator& navigator() const { return navigator_; }
   QString playbackStatus() const { return MprisPlaybackStatus(playState_); }
-  QVariantMap metadata() const { return MprisMetadata(name_, title_); }
+  // A programme from the guide stands for the title a station does not send.
+  QVariantMap metadata() const {
+    return MprisMetadata(name_, title_.isEmpty() ? programme_ : title_);
+  }
   bool canSeek() const;
   bool canPause() const;
   qint64 positionMicroseconds() const;
@@ -61,6 +64,7 @@ class MprisService : public QObject, public QDBusContext {
   int playState_ = 0;
   QString name_;
   QString title_;
+  QString programme_;
 };
 
 }  // namespace quenvox

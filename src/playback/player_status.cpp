@@ -155,7 +155,8 @@ void PlayerStatus::ClearNowPlaying() {
 void PlayerStatus::ShowNowPlayingLine() {
   QString line = NowPlayingPrefix() + selection_.nowPlaying();
   if (!source_.isEmpty()) line += QStringLiteral("  ") + source_;
-  if (!streamTitle_.isEmpty()) line += QStringLiteral(" — ") + streamTitle_;
+  const QString& title = streamTitle_.isEmpty() ? programme_ : streamTitle_;
+  if (!title.isEmpty()) line += QStringLiteral(" — ") + title;
   if (!sleepRemaining_.isEmpty()) line += QStringLiteral("  [睡眠 %1]").arg(sleepRemaining_);
   SetStatusLine(line);
   nowPlayingShown_ = true;
@@ -169,6 +170,13 @@ void PlayerStatus::ShowSource(int current, int count) {
 void PlayerStatus::ShowSleepRemaining(const QString& text) {
   sleepRemaining_ = text;
   if (nowPlayingShown_) ShowNowPlayingLine();
+}
+
+void PlayerStatus::ShowProgramme(const QString& now, const QString& next) {
+  programme_ = now;
+  if (nowPlayingShown_) ShowNowPlayingLine();
+  Q_EMIT statusTipChanged(next.isEmpty() ? QString() : QStringLiteral("下一节目: ") + next);
+  Q_EMIT programmeChanged(now);
 }
 
 void PlayerStatus::OnStatusChange() {

@@ -61,6 +61,11 @@ class PlayerStatus : public QObject {
   int progressMaximum() const { return progressMaximum_; }
   int progressValue() const { return progressValue_; }
   bool progressEnabled() const { return progressEnabled_; }
+  // The programme on now on the channel that plays, from its programme guide, and the next one
+  // (its time and title); empty for none. The now-playing line shows the programme when the
+  // station sends no title of its own, and the status line's tip the next one.
+  void ShowProgramme(const QString& now, const QString& next);
+  const QString& programme() const { return programme_; }
   // The half-second time and progress refresh stops (pause, stop).
   void StopRealTimeClock();
 
@@ -84,6 +89,10 @@ class PlayerStatus : public QObject {
   // What plays: the station's (or file's) name and the title it sends now; both empty when
   // nothing plays, the title empty when the station sends none.
   void nowPlayingChanged(const QString& name, const QString& title);
+  // The status line's tool tip; empty for none.
+  void statusTipChanged(const QString& tip);
+  // The programme on now (see ShowProgramme).
+  void programmeChanged(const QString& programme);
   // Every play state the engine reports.
   void playStateChanged(int state);
 
@@ -111,6 +120,7 @@ class PlayerStatus : public QObject {
   QString streamTitle_;
   QString sleepRemaining_;
   QString source_;                    // "源 2/3", or empty
+  QString programme_;
   bool nowPlayingShown_ = false;      // the status line is the now-playing line
   bool nowPlayingAnnounced_ = false;  // nowPlayingChanged last told of something playing
   bool refusalShown_ = false;         // the status line is ShowCannotOpen's

@@ -201,6 +201,8 @@ void MainWindow::CreateMenu() {
   // After help: the H key goes to help first.
   connect(menu_->addAction(QStringLiteral("&H.听过的歌曲")), &QAction::triggered, this,
           &MainWindow::songHistoryRequested);
+  connect(menu_->addAction(QStringLiteral("&G.节目单")), &QAction::triggered, this,
+          &MainWindow::programmeGuideRequested);
   QAction* exit = menu_->addAction(QStringLiteral("&X.退出"));
   exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(exit, &QAction::triggered, this, &MainWindow::Exit);
@@ -512,6 +514,10 @@ void MainWindow::ShowStatusLine(const QString& line) {
   statusLabel_->setText(line);
   // Shown at once, without running other events nested inside an engine event.
   statusLabel_->repaint();
+}
+
+void MainWindow::ShowStatusTip(const QString& tip) {
+  statusLabel_->setToolTip(tip);
 }
 
 void MainWindow::ShowTime(const QString& text) {

@@ -74,6 +74,8 @@ class MainWindow : public QWidget {
   void Exit();
 
   void ShowStatusLine(const QString& line);
+  // The status line's tool tip (the next programme); empty for none.
+  void ShowStatusTip(const QString& tip);
   void ShowTime(const QString& text);
   void ShowProgressRange(int maximum);
   void ShowProgressValue(int value);
@@ -100,6 +102,8 @@ class MainWindow : public QWidget {
   void customSleepTimerRequested();
   void sleepExitToggled(bool on);
   void songHistoryRequested();
+  // "&G.节目单": the programmes of the channel that plays.
+  void programmeGuideRequested();
   // Ctrl+F: the station search is wanted.
   void searchRequested();
   void playPauseRequested();

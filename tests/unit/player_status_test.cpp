@@ -191,6 +191,31 @@ TEST_F(PlayerStatusTest, StreamTitlesFollowAndClear) {
   }
 }
 
+// The guide's programme stands in the now-playing line where the station sends no title, the next
+// one in the status line's tip; a title the station sends comes first.
+TEST_F(PlayerStatusTest, TheGuidesProgrammeShowsWhereTheStationSendsNoTitle) {
+  QSignalSpy tips(&status_, &PlayerStatus::statusTipChanged);
+  QSignalSpy programmes(&status_, &PlayerStatus::programmeChanged);
+  selection_.setNowPlaying(QStringLiteral("CCTV-1"));
+  engine_.setURL(QStringLiteral("http://tv/live.m3u8"));
+  engine_.setPlayState(kPlayPlaying);
+  status_.NowPlayingTick();
+  status_.ShowProgramme(QStringLiteral("新闻联播"), QStringLiteral("19:30 天气预报"));
+  EXPECT_EQ(status_.statusLine(), QStringLiteral(" 正在播放  CCTV-1 — 新闻联播"));
+  EXPECT_EQ(tips.last().at(0).toString(), QStringLiteral("下一节目: 19:30 天气预报"));
+  EXPECT_EQ(programmes.last().at(0).toString(), QStringLiteral("新闻联播"));
+
+  engine_.media.streamTitle = QStringLiteral("直播");
+  status_.RealTimeTick();
+  EXPECT_EQ(status_.statusLine(), QStringLiteral(" 正在播放  CCTV-1 — 直播"));
+
+  // While another line shows, a new programme waits for the now-playing line.
+  engine_.setPlayState(kPlayBuffering);
+  status_.ShowProgramme(QStringLiteral("焦点访谈"), QString());
+  EXPECT_EQ(status_.statusLine(), QStringLiteral(" 正在缓冲,请稍后... "));
+  EXPECT_EQ(tips.last().at(0).toString(), QString());
+}
+
 // A dropped stream whose reconnects are used up ends: no clock brings its last title back.
 TEST_F(PlayerStatusTest, AStreamThatGaveUpKeepsItsTitleCleared) {
   QSignalSpy nowPlaying(&status_, &PlayerStatus::nowPlayingChanged);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <memory>
@@ -27,6 +30,13 @@ inline EngineOptions testEngineOptions() {
   options.reconnectFirstDelayMs = 200;
   options.reconnectMaxDelayMs = 1000;
   return options;
+}
+
+// Writes `name` into `dir` with ffmpeg from the given inputs and encoder options; empty on failure.
+inline QString encodeMedia(const QTemporaryDir& dir, const char* name, QStringList arguments) {
+  const QString file = dir.filePath(QString::fromUtf8(name));
+  arguments = QStringList{"-loglevel", "error", "-nostdin"} + arguments + QStringList{file};
+  return QProcess::execute(QStringLiteral("ffmpeg"), arguments) == 0 ? file : QString();
 }
 
 // Spins the event loop until `done` holds or the deadline passes.

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QStringList>
-#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <memory>
@@ -12,6 +9,7 @@
 
 #include "engine/media_engine.h"
 #include "fixtures/loopback_server.h"
+#include "support/media_files.h"
 #include "support/print_qt.h"
 
 // The engine module's one export; the engine tests link the module directly.
@@ -30,13 +28,6 @@ inline EngineOptions testEngineOptions() {
   options.reconnectFirstDelayMs = 200;
   options.reconnectMaxDelayMs = 1000;
   return options;
-}
-
-// Writes `name` into `dir` with ffmpeg from the given inputs and encoder options; empty on failure.
-inline QString encodeMedia(const QTemporaryDir& dir, const char* name, QStringList arguments) {
-  const QString file = dir.filePath(QString::fromUtf8(name));
-  arguments = QStringList{"-loglevel", "error", "-nostdin"} + arguments + QStringList{file};
-  return QProcess::execute(QStringLiteral("ffmpeg"), arguments) == 0 ? file : QString();
 }
 
 // Spins the event loop until `done` holds or the deadline passes.

@@ -1,7 +1,5 @@
 // The libmpv engine's tracks: a channel with two sound tracks in different languages and two
-// subtitle tracks, made with ffmpeg for the test and played from a local file with null outputs.
-#include <QFile>
-
+// subtitle tracks (makeChannelWithTracks), played from a local file with null outputs.
 #include "engine/engine_loader.h"
 #include "engine_harness.h"
 
@@ -21,70 +19,7 @@ class MpvTracksTest : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(dir_->isValid());
-    const std::pair<const char*, const char*> subtitles[] = {{"en.srt", "hello"},
-                                                             {"zh.srt", "ni hao"}};
-    for (const auto& [name, text] : subtitles) {
-      QFile file(dir_->filePath(QString::fromLatin1(name)));
-      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-      file.write(QByteArray("1\n00:00:00,000 --> 00:01:00,000\n") + text + "\n\n");
-    }
-    // The English sound track is the stream's default; neither subtitle track is.
-    clip_ = encodeMedia(*dir_, "channel.mkv",
-                        {"-f",
-                         "lavfi",
-                         "-i",
-                         "testsrc=size=96x64:rate=5:duration=60",
-                         "-f",
-                         "lavfi",
-                         "-i",
-                         "sine=f=440:duration=60",
-                         "-f",
-                         "lavfi",
-                         "-i",
-                         "sine=f=660:duration=60",
-                         "-i",
-                         dir_->filePath("en.srt"),
-                         "-i",
-                         dir_->filePath("zh.srt"),
-                         "-map",
-                         "0",
-                         "-map",
-                         "1",
-                         "-map",
-                         "2",
-                         "-map",
-                         "3",
-                         "-map",
-                         "4",
-                         "-c:v",
-                         "mpeg4",
-                         "-c:a",
-                         "mp2",
-                         "-c:s",
-                         "srt",
-                         "-metadata:s:a:0",
-                         "language=eng",
-                         "-metadata:s:a:0",
-                         "title=English",
-                         "-metadata:s:a:1",
-                         "language=chi",
-                         "-metadata:s:a:1",
-                         "title=国语",
-                         "-metadata:s:s:0",
-                         "language=eng",
-                         "-metadata:s:s:1",
-                         "language=chi",
-                         "-metadata:s:s:1",
-                         "title=简体",
-                         "-disposition:a:0",
-                         "default",
-                         "-disposition:a:1",
-                         "0",
-                         "-disposition:s:0",
-                         "0",
-                         "-disposition:s:1",
-                         "0"});
-    ASSERT_FALSE(clip_.isEmpty());
+    clip_ = makeChannelWithTracks(*dir_);
   }
   static void TearDownTestSuite() { dir_.reset(); }
 

@@ -192,6 +192,8 @@ void Program::ConnectTracks() {
   QObject::connect(c, &TrackChooser::choicesChanged, menus, &TrackMenus::Show);
   QObject::connect(menus, &TrackMenus::audioTrackChosen, c, &TrackChooser::ChooseAudio);
   QObject::connect(menus, &TrackMenus::subtitleChosen, c, &TrackChooser::ChooseSubtitle);
+  QObject::connect(options_.get(), &OptionsController::trackLanguagesChanged, c,
+                   &TrackChooser::ApplyPreferredLanguages);
   c->ApplyPreferredLanguages();
 }
 

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "core/app_paths.h"
+#include "core/options.h"
 
 namespace quenvox {
 namespace {

@@ -5,17 +5,9 @@
 #include <QStringList>
 #include <vector>
 
-#include "core/config_store.h"
 #include "engine/media_engine.h"
 
 namespace quenvox {
-
-namespace keys {
-// The languages a channel's sound and subtitles are chosen by as it starts, most wanted first,
-// separated by commas ("chi,zho,zh"); empty: the stream's own choice.
-inline constexpr ConfigKey kAudioLanguages{u"main", u"AudioLanguages"};
-inline constexpr ConfigKey kSubtitleLanguages{u"main", u"SubtitleLanguages"};
-}  // namespace keys
 
 // The language codes of a setting, in order: separated by commas or blanks, lowered, each one
 // at most once. A code that is not an ASCII letter followed by letters, digits and '-' is
@@ -67,8 +59,8 @@ class TrackChooser : public QObject {
   void ChooseAudio(int id);
   // kNoTrack turns subtitles off.
   void ChooseSubtitle(int id);
-  // Hands the languages of config.ini to the engine: every channel started after it chooses its
-  // tracks by them.
+  // Hands the languages of config.ini (keys::kAudioLanguages, keys::kSubtitleLanguages) to the
+  // engine: every channel started after it chooses its tracks by them.
   void ApplyPreferredLanguages();
 
  Q_SIGNALS:

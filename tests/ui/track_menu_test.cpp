@@ -1,4 +1,6 @@
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 
 #include "main_window_fixture.h"
 #include "support/media_files.h"
@@ -66,6 +68,30 @@ TEST_F(TrackMenuTest, MenuListsTheChannelsTracksAndSwitchesThem) {
 
   engine().setTracks({Track(TrackKind::Audio, 1, "", "", true)});  // a radio station
   EXPECT_FALSE(offered());
+}
+
+// The settings window's "播放" page shows the languages of config.ini; Apply stores what was typed
+// and the engine chooses the next channel's tracks by it.
+TEST_F(TrackMenuTest, LanguagesTypedInTheSettingsWindowReachTheEngine) {
+  StartWith(QStringLiteral("[main]\nAudioLanguages=chi\nvol=20"));
+  MenuItem(window(), QStringLiteral("&P.设置")).trigger();
+  QWidget& settings = *program().settingsWindow();
+  auto& audio = Control<QLineEdit>(settings, QStringLiteral("音轨语言编辑框"));
+  auto& subtitles = Control<QLineEdit>(settings, QStringLiteral("字幕语言编辑框"));
+  auto& apply = Control<QPushButton>(settings, QStringLiteral("应用按钮"));
+  EXPECT_EQ(audio.text(), QStringLiteral("chi"));
+  EXPECT_EQ(subtitles.text(), QString());
+  EXPECT_FALSE(apply.isEnabled());
+
+  QTest::keyClicks(&subtitles, QStringLiteral(" zho, chi "));
+  EXPECT_TRUE(apply.isEnabled());
+  audio.clear();
+  apply.click();
+  EXPECT_EQ(config().ReadText(keys::kSubtitleLanguages), QStringLiteral("zho, chi"));
+  EXPECT_EQ(config().ReadText(keys::kAudioLanguages), QString());
+  EXPECT_EQ(config().ReadInt(keys::kVol), 20);
+  EXPECT_EQ(engine().preferredLanguages(),
+            (TrackLanguages{.audio = {}, .subtitle = {"zho", "chi"}}));
 }
 
 // The whole program with the real engine (null outputs) plays a channel from a file: the preferred

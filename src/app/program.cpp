@@ -9,6 +9,7 @@
 #include "online/vendor_server.h"
 #include "platform/graphics.h"
 #include "shell/own_station_prompts.h"
+#include "shell/track_menus.h"
 #include "stations/channel_extras.h"
 #include "stations/list_update.h"
 
@@ -41,6 +42,7 @@ Program::Program(const EngineFactory& makeEngine) {
   playback_ = std::make_unique<PlaybackController>(*engine_, *status_);
   navigator_ = std::make_unique<TrackNavigator>(*engine_, *playback_, *selection_);
   sleepTimer_ = std::make_unique<SleepTimer>();
+  trackChooser_ = std::make_unique<TrackChooser>(*engine_);
   songs_ = std::make_unique<SongHistory>(SongHistory::DefaultPath());
   finder_ = std::make_unique<StationFinder>(*selection_);
   importer_ = std::make_unique<PlaylistImporter>(*selection_);
@@ -56,6 +58,7 @@ Program::Program(const EngineFactory& makeEngine) {
   ConnectPlayback();
   ConnectSleepTimer();
   ConnectProgrammeGuide();
+  ConnectTracks();
   StartUp();
 }
 
@@ -64,6 +67,7 @@ Program::~Program() {
   mpris_.reset();
   delete mainWindow_.data();
   engine_->setEvents({});
+  engine_->setTracksChangeHandler({});
 }
 
 void Program::ConnectPlayback() {
@@ -179,6 +183,20 @@ void Program::ConnectSleepTimer() {
     p->StopPlayback();
     if (Config().ReadInt(keys::kSleepExit) == 1) w->Exit();
   });
+}
+
+// The menu lists the tracks of what plays and switches among them; the languages of config.ini
+// choose them as each channel starts.
+void Program::ConnectTracks() {
+  TrackChooser* c = trackChooser_.get();
+  TrackMenus* menus = &mainWindow_->trackMenus();
+  engine_->setTracksChangeHandler([c] { c->OnTracksChange(); });
+  QObject::connect(c, &TrackChooser::choicesChanged, menus, &TrackMenus::Show);
+  QObject::connect(menus, &TrackMenus::audioTrackChosen, c, &TrackChooser::ChooseAudio);
+  QObject::connect(menus, &TrackMenus::subtitleChosen, c, &TrackChooser::ChooseSubtitle);
+  QObject::connect(options_.get(), &OptionsController::trackLanguagesChanged, c,
+                   &TrackChooser::ApplyPreferredLanguages);
+  c->ApplyPreferredLanguages();
 }
 
 void Program::ConnectStations() {

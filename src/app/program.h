@@ -15,6 +15,7 @@
 #include "playback/player_status.h"
 #include "playback/sleep_timer.h"
 #include "playback/song_history.h"
+#include "playback/track_choice.h"
 #include "playback/track_navigation.h"
 #include "playback/window_rules.h"
 #include "settings/settings_window.h"
@@ -70,6 +71,7 @@ class Program {
 
   void ConnectPlayback();
   void ConnectSleepTimer();
+  void ConnectTracks();
   void ConnectStations();
   void ConnectOptions();
   void ConnectSearch();
@@ -93,6 +95,7 @@ class Program {
   std::unique_ptr<PlaybackController> playback_;
   std::unique_ptr<TrackNavigator> navigator_;
   std::unique_ptr<SleepTimer> sleepTimer_;
+  std::unique_ptr<TrackChooser> trackChooser_;
   std::unique_ptr<SongHistory> songs_;
   std::unique_ptr<StationFinder> finder_;
   std::unique_ptr<PlaylistImporter> importer_;

@@ -66,6 +66,8 @@ Options ReadOptions(const ConfigStore& config) {
   o.singleClickPlays = config.ReadInt(keys::kPlayer) == 1;
   o.sorted = config.ReadInt(keys::kList) == 1;
   o.loop = config.ReadInt(keys::kCycle) == 1;
+  o.audioLanguages = config.ReadText(keys::kAudioLanguages);
+  o.subtitleLanguages = config.ReadText(keys::kSubtitleLanguages);
   ClampNumbers(o);
   return o;
 }
@@ -94,6 +96,11 @@ void WriteOptions(const ConfigStore& config, const Options& o) {
   config.WriteText(keys::kCycle, o.loop ? u"1" : u"0");
   for (size_t i = 0; i < o.listColors.size(); ++i) {
     config.WriteInt(kListColorKeys[i], o.listColors[i]);
+  }
+  for (const auto& [key, text] : {std::pair{keys::kAudioLanguages, &o.audioLanguages},
+                                  {keys::kSubtitleLanguages, &o.subtitleLanguages}}) {
+    const QString languages = text->trimmed();
+    if (languages != config.ReadText(key)) config.WriteText(key, languages);
   }
 }
 

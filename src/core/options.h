@@ -35,6 +35,9 @@ struct Options {
   bool singleClickPlays = false;  // main/player is 1
   bool sorted = false;            // main/list is 1
   bool loop = false;              // main/Cycle is 1
+  // The languages tracks are chosen by, as typed (keys::kAudioLanguages, kSubtitleLanguages).
+  QString audioLanguages;
+  QString subtitleLanguages;
 
   bool operator==(const Options&) const = default;
   // The interval the trimming timer runs at (0: off) and the snapping distance in force.
@@ -58,6 +61,13 @@ void ClampNumbers(Options& options);
 std::optional<int> TypedNumber(const QString& text);
 QString TypedText(const std::optional<int>& number);
 
+namespace keys {
+// The languages a channel's sound and subtitles are chosen by as it starts, most wanted first,
+// separated by commas ("chi,zho,zh"); empty: the stream's own choice.
+inline constexpr ConfigKey kAudioLanguages{u"main", u"AudioLanguages"};
+inline constexpr ConfigKey kSubtitleLanguages{u"main", u"SubtitleLanguages"};
+}  // namespace keys
+
 // The keys of the list colours, in the order of Options::listColors.
 inline constexpr std::array<ConfigKey, 4> kListColorKeys = {keys::kListFont, keys::kListBg,
                                                             keys::kMenuFont, keys::kMenuBg};
@@ -69,7 +79,7 @@ qint64 ListColorValue(const ConfigStore& config, ConfigKey key);
 Options ReadOptions(const ConfigStore& config);
 // Writes the options as the settings window's Apply does: every key it owns, in one order; the
 // skin only when one is chosen and it differs from the stored one; the typed number of an option
-// that is off stays as it was.
+// that is off stays as it was; the track languages, trimmed, only when they changed.
 void WriteOptions(const ConfigStore& config, const Options& options);
 
 }  // namespace quenvox

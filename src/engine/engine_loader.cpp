@@ -63,6 +63,8 @@ void EngineLoader::adoptEngine(std::unique_ptr<MediaEngine> engine) {
   engine_->setPlayCount(kept_.playCount);
   engine_->setStretchToFit(kept_.stretchToFit);
   engine_->setRequestHeaders(headers_);
+  engine_->setPreferredLanguages(kept_.languages);
+  engine_->setTracksChangeHandler([this] { raiseTracksChange(); });
   engine_->setAutoStart(false);  // the kept address is only written here; the caller plays it
   if (!url_.isEmpty()) engine_->setURL(url_);
   engine_->setAutoStart(kept_.autoStart);
@@ -225,6 +227,19 @@ MediaFacts EngineLoader::currentMedia() const {
 
 int EngineLoader::bufferingProgress() const {
   return engine_ ? engine_->bufferingProgress() : 0;
+}
+
+std::vector<MediaTrack> EngineLoader::tracks() const {
+  return engine_ ? engine_->tracks() : std::vector<MediaTrack>();
+}
+
+void EngineLoader::selectTrack(TrackKind kind, int id) {
+  if (engine_) engine_->selectTrack(kind, id);
+}
+
+void EngineLoader::setPreferredLanguages(const TrackLanguages& languages) {
+  kept_.languages = languages;
+  if (engine_) engine_->setPreferredLanguages(languages);
 }
 
 }  // namespace quenvox

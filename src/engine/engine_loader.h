@@ -67,6 +67,10 @@ class EngineLoader final : public MediaEngine {
   MediaFacts currentMedia() const override;
   int bufferingProgress() const override;
 
+  std::vector<MediaTrack> tracks() const override;
+  void selectTrack(TrackKind kind, int id) override;
+  void setPreferredLanguages(const TrackLanguages& languages) override;
+
  private:
   // Creates the engine on first use; false when that fails.
   bool ensureEngine();

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace quenvox {
 
@@ -62,6 +64,29 @@ struct RequestHeaders {
   bool operator==(const RequestHeaders&) const = default;
 };
 
+// A stream's elementary tracks as the engine lists them.
+enum class TrackKind { Video, Audio, Subtitle };
+
+// The id that chooses no track of a kind (subtitles off).
+inline constexpr int kNoTrack = 0;
+
+struct MediaTrack {
+  TrackKind kind = TrackKind::Audio;
+  int id = kNoTrack;  // the engine's id, unique within its kind; from 1
+  QString language;   // as the stream tags it ("chi", "eng", "zh-CN"); empty when untagged
+  QString title;      // the stream's own name for it; may be empty
+  bool selected = false;
+  bool operator==(const MediaTrack&) const = default;
+};
+
+// The languages an item's tracks are chosen by when it starts, most wanted first (ISO 639 codes
+// as streams tag them: "chi", "zho", "zh"). An empty list leaves the choice to the stream.
+struct TrackLanguages {
+  QStringList audio;
+  QStringList subtitle;
+  bool operator==(const TrackLanguages&) const = default;
+};
+
 // The values the program sets on an engine, as it last set them.
 struct EngineValues {
   int volume = 100;   // 0..100
@@ -70,6 +95,7 @@ struct EngineValues {
   bool autoStart = true;
   bool stretchToFit = false;
   bool fullScreen = false;
+  TrackLanguages languages;
 };
 
 // The player component as the program uses it. All calls and all events are on the GUI thread.
@@ -124,6 +150,17 @@ class MediaEngine {
 
   virtual int bufferingProgress() const = 0;  // percent, 0..100
 
+  // The tracks of the item that plays, in the stream's order, the chosen ones marked; empty
+  // while nothing plays. The handler set here runs (posted) whenever the list or the choice
+  // changes, on its own so that it does not depend on who set the other events.
+  virtual std::vector<MediaTrack> tracks() const = 0;
+  void setTracksChangeHandler(std::function<void()> handler) { tracksChange_ = std::move(handler); }
+  // Plays the track `id` of its kind in place of the current one; kNoTrack turns the kind off.
+  // The change shows in tracks() once the engine has made it.
+  virtual void selectTrack(TrackKind kind, int id) = 0;
+  // Applied at every start from then on; a choice made with selectTrack lasts for its item only.
+  virtual void setPreferredLanguages(const TrackLanguages& languages) = 0;
+
  protected:
   void raiseOpenStateChange(int state) const {
     if (events_.openStateChange) events_.openStateChange(state);
@@ -134,9 +171,13 @@ class MediaEngine {
   void raiseFullScreenChange(bool on) const {
     if (events_.fullScreenChange) events_.fullScreenChange(on);
   }
+  void raiseTracksChange() const {
+    if (tracksChange_) tracksChange_();
+  }
 
  private:
   EngineEvents events_;
+  std::function<void()> tracksChange_;
 };
 
 // How the libmpv engine is set up. Tests use null outputs and a short network timeout.

@@ -19,6 +19,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/text.h"
@@ -99,6 +100,10 @@ class MpvEngine final : public MediaEngine {
   MediaFacts currentMedia() const override;
   int bufferingProgress() const override;
 
+  std::vector<MediaTrack> tracks() const override { return tracks_; }
+  void selectTrack(TrackKind kind, int id) override;
+  void setPreferredLanguages(const TrackLanguages& languages) override;
+
  private:
   struct ObservedProperty {
     const char* name;
@@ -125,6 +130,8 @@ class MpvEngine final : public MediaEngine {
   void onDuration(const mpv_event_property& property);
   void onMetadata(const mpv_event_property& property);
   void onMediaTitle(const mpv_event_property& property);
+  void onTrackList(const mpv_event_property& property);
+  void setTracks(std::vector<MediaTrack> tracks);
 
   bool usable() const { return mpv_ != nullptr && !lost_; }
   // True while mpv's current file is the one we last asked for.
@@ -137,6 +144,7 @@ class MpvEngine final : public MediaEngine {
   void cancelReconnect();
   void applyRequestHeaders();
   void applyLoopCount();
+  void chooseTracksByLanguage();
   void setPause(bool on);
   void resumeState();
 
@@ -192,6 +200,10 @@ class MpvEngine final : public MediaEngine {
   QString icyTitle_;
   QString icyName_;
   QString mediaTitle_;
+  std::vector<MediaTrack> tracks_;
+  // The user chose a track of the item: mpv keeps such a choice for the files after it, so the
+  // next load puts the choice back to the preferred languages.
+  bool trackChosen_ = false;
 
   RequestHeaders headers_;                 // sent with every load from now on
   QByteArray defaultUserAgent_;            // mpv's own
@@ -208,6 +220,7 @@ const MpvEngine::ObservedProperty MpvEngine::kObservedProperties[] = {
     {"seekable", MPV_FORMAT_FLAG, &MpvEngine::onSeekable, true},
     {"metadata", MPV_FORMAT_NODE, &MpvEngine::onMetadata, true},
     {"media-title", MPV_FORMAT_STRING, &MpvEngine::onMediaTitle, true},
+    {"track-list", MPV_FORMAT_NODE, &MpvEngine::onTrackList, true},
 };
 const uint64_t MpvEngine::kLengthReply = std::size(kObservedProperties);
 
@@ -623,6 +636,91 @@ void MpvEngine::onMediaTitle(const mpv_event_property& property) {
                     : QString();
 }
 
+// mpv's names of the track kinds, as in `track-list` and as the properties that choose them.
+struct TrackKindName {
+  TrackKind kind;
+  const char* type;
+  const char* property;
+};
+constexpr TrackKindName kTrackKindNames[] = {
+    {TrackKind::Video, "video", "vid"},
+    {TrackKind::Audio, "audio", "aid"},
+    {TrackKind::Subtitle, "sub", "sid"},
+};
+
+// One entry of `track-list`; none for a kind the program does not list, or cover art.
+std::optional<MediaTrack> trackOf(const mpv_node& entry) {
+  if (entry.format != MPV_FORMAT_NODE_MAP) return std::nullopt;
+  MediaTrack track;
+  std::optional<TrackKind> kind;
+  const mpv_node_list* map = entry.u.list;
+  for (int i = 0; i < map->num; ++i) {
+    const char* key = map->keys[i];
+    const mpv_node& value = map->values[i];
+    if (value.format == MPV_FORMAT_INT64 && qstrcmp(key, "id") == 0) {
+      track.id = static_cast<int>(value.u.int64);
+    } else if (value.format == MPV_FORMAT_FLAG && qstrcmp(key, "selected") == 0) {
+      track.selected = value.u.flag != 0;
+    } else if (value.format == MPV_FORMAT_FLAG && qstrcmp(key, "albumart") == 0) {
+      if (value.u.flag != 0) return std::nullopt;
+    } else if (value.format != MPV_FORMAT_STRING) {
+      continue;
+    } else if (qstrcmp(key, "type") == 0) {
+      for (const TrackKindName& name : kTrackKindNames) {
+        if (qstrcmp(value.u.string, name.type) == 0) kind = name.kind;
+      }
+    } else if (qstrcmp(key, "lang") == 0) {
+      track.language = QString::fromUtf8(value.u.string);
+    } else if (qstrcmp(key, "title") == 0) {
+      track.title = DecodeUtf8OrGbk(QByteArray(value.u.string));
+    }
+  }
+  if (!kind || track.id <= kNoTrack) return std::nullopt;
+  track.kind = *kind;
+  return track;
+}
+
+void MpvEngine::onTrackList(const mpv_event_property& property) {
+  std::vector<MediaTrack> tracks;
+  const auto* node = static_cast<const mpv_node*>(property.data);
+  if (property.format == MPV_FORMAT_NODE && node->format == MPV_FORMAT_NODE_ARRAY) {
+    for (int i = 0; i < node->u.list->num; ++i) {
+      if (std::optional<MediaTrack> track = trackOf(node->u.list->values[i])) {
+        tracks.push_back(std::move(*track));
+      }
+    }
+  }
+  setTracks(std::move(tracks));
+}
+
+void MpvEngine::setTracks(std::vector<MediaTrack> tracks) {
+  if (tracks == tracks_) return;
+  tracks_ = std::move(tracks);
+  post([this] { raiseTracksChange(); });
+}
+
+void MpvEngine::selectTrack(TrackKind kind, int id) {
+  if (!usable() || !ownsCurrentFile()) return;
+  const auto name = std::ranges::find(kTrackKindNames, kind, &TrackKindName::kind);
+  const QByteArray value = id == kNoTrack ? QByteArray("no") : QByteArray::number(id);
+  const char* text = value.constData();
+  trackChosen_ = true;
+  mpv_set_property_async(mpv_, kNoReply, name->property, MPV_FORMAT_STRING, &text);
+}
+
+// mpv's alang and slang options: each item's tracks are chosen by them as it starts.
+void MpvEngine::setPreferredLanguages(const TrackLanguages& languages) {
+  values_.languages = languages;
+  if (!usable()) return;
+  const std::pair<const char*, const QStringList*> options[] = {{"alang", &languages.audio},
+                                                                {"slang", &languages.subtitle}};
+  for (const auto& [name, list] : options) {
+    const QByteArray value = list->join(u',').toUtf8();
+    const char* text = value.constData();
+    mpv_set_property_async(mpv_, kNoReply, name, MPV_FORMAT_STRING, &text);
+  }
+}
+
 void MpvEngine::setURL(const QString& url) {
   url_ = url;
   if (values_.autoStart) {
@@ -660,6 +758,7 @@ void MpvEngine::startLoad(bool reconnect) {
   applyLoopCount();  // mpv counts loop-file down as it loops: every load starts afresh
   setPause(false);
   applyRequestHeaders();
+  if (!reconnect && std::exchange(trackChosen_, false)) chooseTracksByLanguage();
   const QByteArray address = url_.toUtf8();
   entryId_ = -1;
   lastEntryId_ = 0;
@@ -725,6 +824,7 @@ void MpvEngine::forgetItem() {
   icyTitle_.clear();
   icyName_.clear();
   mediaTitle_.clear();
+  setTracks({});
 }
 
 void MpvEngine::stop() {
@@ -827,6 +927,14 @@ void MpvEngine::setBalance(int balance) {
                                                QByteArray::number(target / 100.0, 'g', 3) + "]";
   if (const int error = mpv_set_property_string(mpv_, "af", filters.constData()); error < 0) {
     qCDebug(lcEngine) << "mpv rejected the balance filter:" << mpv_error_string(error);
+  }
+}
+
+// Requests run in order: these come before the next loadfile.
+void MpvEngine::chooseTracksByLanguage() {
+  for (const TrackKindName& name : kTrackKindNames) {
+    const char* text = "auto";
+    mpv_set_property_async(mpv_, kNoReply, name.property, MPV_FORMAT_STRING, &text);
   }
 }
 

@@ -37,6 +37,7 @@ void OptionsController::Apply(Options chosen) {
   Q_EMIT sortingChanged(chosen.sorted);
   Q_EMIT loopingChanged(chosen.loop);
   Q_EMIT listColorsChanged(chosen.listColors);
+  Q_EMIT trackLanguagesChanged();
 }
 
 }  // namespace quenvox

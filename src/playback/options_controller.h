@@ -38,6 +38,8 @@ class OptionsController : public QObject {
   void sortingChanged(bool on);
   void loopingChanged(bool on);
   void listColorsChanged(const ListColors& colors);
+  // The track languages of config.ini may have changed.
+  void trackLanguagesChanged();
 
  private:
   Options options_;

@@ -119,7 +119,7 @@ class PlayerStatus : public QObject {
   QString statusLine_;
   QString streamTitle_;
   QString sleepRemaining_;
-  QString source_;                    // "源 2/3", or empty
+  QString source_;  // "源 2/3", or empty
   QString programme_;
   bool nowPlayingShown_ = false;      // the status line is the now-playing line
   bool nowPlayingAnnounced_ = false;  // nowPlayingChanged last told of something playing

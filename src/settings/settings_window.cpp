@@ -145,6 +145,23 @@ void SettingsWindow::CreateControls() {
       CheckBox(playGroup, u"单击播放_选择框", {8, 18, 128, 16}, u"单击列表项目时播放");
   sortBox_ = CheckBox(playGroup, u"排序_选择框", {8, 38, 92, 16}, u"列表自动排序");
   loopBox_ = CheckBox(playGroup, u"循环_选择框", {8, 58, 68, 16}, u"循环播放");
+  // Language codes, most wanted first; empty: the stream's own choice.
+  const struct {
+    const char16_t* labelName;
+    const char16_t* caption;
+    const char16_t* editName;
+    int top;
+    QLineEdit** edit;
+  } languageFields[] = {
+      {u"音轨语言_标签", u"首选音轨语言", u"音轨语言编辑框", 84, &audioLanguagesEdit_},
+      {u"字幕语言_标签", u"首选字幕语言", u"字幕语言编辑框", 106, &subtitleLanguagesEdit_},
+  };
+  for (const auto& f : languageFields) {
+    Label(playGroup, f.labelName, {8, f.top + 2, 80, 16}, f.caption);
+    *f.edit = MakeControl<QLineEdit>(playGroup, f.editName, {92, f.top, 140, 20});
+    (*f.edit)->setMaxLength(100);
+    (*f.edit)->setPlaceholderText(QStringLiteral("chi,zho,zh"));
+  }
 
   defaultsButton_ =
       MakeControl<QPushButton>(this, u"默认按钮", {138, 199, 60, 20}, QStringLiteral("恢复默认"));
@@ -172,6 +189,9 @@ void SettingsWindow::ConnectControls() {
   }
   for (ColorPicker* picker : colorPickers_) {
     connect(picker, &ColorPicker::colorChanged, this, &SettingsWindow::EnableApplyButton);
+  }
+  for (QLineEdit* edit : {audioLanguagesEdit_, subtitleLanguagesEdit_}) {
+    connect(edit, &QLineEdit::textEdited, this, &SettingsWindow::EnableApplyButton);
   }
   connect(skinList_, &QComboBox::activated, this, &SettingsWindow::EnableApplyButton);
   connect(defaultsButton_, &QPushButton::clicked, this, &SettingsWindow::RestoreDefaultOptions);
@@ -219,6 +239,8 @@ void SettingsWindow::ShowOptions(const Options& o) {
   sortBox_->setChecked(o.sorted);
   loopBox_->setChecked(o.loop);
   for (size_t i = 0; i < colorPickers_.size(); ++i) colorPickers_[i]->setValue(o.listColors[i]);
+  audioLanguagesEdit_->setText(o.audioLanguages);
+  subtitleLanguagesEdit_->setText(o.subtitleLanguages);
 }
 
 Options SettingsWindow::ChosenOptions() const {
@@ -244,6 +266,8 @@ Options SettingsWindow::ChosenOptions() const {
   o.sorted = sortBox_->isChecked();
   o.loop = loopBox_->isChecked();
   for (size_t i = 0; i < colorPickers_.size(); ++i) o.listColors[i] = colorPickers_[i]->value();
+  o.audioLanguages = audioLanguagesEdit_->text();
+  o.subtitleLanguages = subtitleLanguagesEdit_->text();
   return o;
 }
 

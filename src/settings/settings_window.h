@@ -7,6 +7,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLineEdit;
 class QRadioButton;
 class QTabWidget;
 
@@ -78,6 +79,8 @@ class SettingsWindow : public QWidget {
   QRadioButton* hideOnCloseButton_ = nullptr;
   QRadioButton* exitOnCloseButton_ = nullptr;
   QComboBox* skinList_ = nullptr;
+  QLineEdit* audioLanguagesEdit_ = nullptr;
+  QLineEdit* subtitleLanguagesEdit_ = nullptr;
   // Category text, category background, station text, station background.
   std::array<ColorPicker*, 4> colorPickers_{};
   QCheckBox* singleClickBox_ = nullptr;

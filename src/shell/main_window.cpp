@@ -22,6 +22,7 @@
 #include "shell/docking.h"
 #include "shell/main_layout.h"
 #include "shell/skin.h"
+#include "shell/track_menus.h"
 #include "shell/tray.h"
 #include "widgets/controls.h"
 #include "widgets/drop_item.h"
@@ -187,6 +188,7 @@ void MainWindow::CreateMenu() {
   connect(alwaysOnTopAction_, &QAction::triggered, &rules_, &WindowRules::ToggleAlwaysOnTop);
   connect(menu_->addAction(QStringLiteral("&F.全屏播放")), &QAction::triggered, this,
           &MainWindow::fullScreenRequested);
+  trackMenus_ = new TrackMenus(*menu_, this);
   CreateSleepMenu();
   QMenu* view = menu_->addMenu(QStringLiteral("&V.显示"));
   connect(view->addAction(QStringLiteral("&R.重新排列")), &QAction::triggered, this,

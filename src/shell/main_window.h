@@ -18,6 +18,7 @@ class QToolButton;
 
 namespace quenvox {
 
+class TrackMenus;
 class TrayIcon;
 class WindowRules;
 
@@ -39,6 +40,8 @@ class MainWindow : public QWidget {
   // The native window the engine draws video into.
   QWidget* videoArea() const { return videoArea_; }
   TrayIcon& tray() { return *tray_; }
+  // The "音轨" and "字幕" submenus of the menu.
+  TrackMenus& trackMenus() const { return *trackMenus_; }
 
   // The start-up steps of the window itself, from the window rules: drop target, title,
   // position, height, skin (a path; empty: none), display mode, always-on-top, tray icon.
@@ -207,6 +210,7 @@ class MainWindow : public QWidget {
   QString sleepRemaining_;
   QString streamTitle_;  // the title the station sends, for the tray tip
   TrayIcon* tray_ = nullptr;
+  TrackMenus* trackMenus_ = nullptr;
   QWidget* stationList_ = nullptr;
   WindowRules& rules_;
   QString trayTip_;  // the tray tip as last set, without the stream title

@@ -9,6 +9,7 @@
 
 #include "engine/media_engine.h"
 #include "fixtures/loopback_server.h"
+#include "support/media_files.h"
 #include "support/print_qt.h"
 
 // The engine module's one export; the engine tests link the module directly.

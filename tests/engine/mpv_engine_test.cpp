@@ -27,13 +27,6 @@ struct WrapWatch {
   }
 };
 
-// Writes `name` into `dir` with ffmpeg from the given inputs and encoder options; empty on failure.
-QString encodeMedia(const QTemporaryDir& dir, const char* name, QStringList arguments) {
-  const QString file = dir.filePath(QString::fromUtf8(name));
-  arguments = QStringList{"-loglevel", "error", "-nostdin"} + arguments + QStringList{file};
-  return QProcess::execute(QStringLiteral("ffmpeg"), arguments) == 0 ? file : QString();
-}
-
 class MpvEngineTest : public EngineTestBase {
  protected:
   void SetUp() override {

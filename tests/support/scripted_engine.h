@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
+#include <utility>
 #include <vector>
 
 #include "engine/media_engine.h"
@@ -11,8 +12,9 @@ namespace quenvox::test {
 
 // An engine for UI tests: it plays nothing and changes nothing by itself. It keeps every value
 // the program writes, records the program's commands in `calls` ("setURL http://x", "play",
-// "stop", "pause", "close", "seek 12.5") and reports whatever the test scripts: setPlayState()
-// and raiseOpenState() raise their events at once, from the test's own call.
+// "stop", "pause", "close", "seek 12.5", "select audio 2", "select subtitle 0") and reports
+// whatever the test scripts: setPlayState(), raiseOpenState() and setTracks() raise their events
+// at once, from the test's own call. A track chosen shows in tracks() only once the test says so.
 class ScriptedEngine final : public MediaEngine {
  public:
   std::vector<QString> calls;
@@ -28,6 +30,10 @@ class ScriptedEngine final : public MediaEngine {
     raiseStatusChange();
   }
   void raiseOpenState(int state) { raiseOpenStateChange(state); }
+  void setTracks(std::vector<MediaTrack> tracks) {
+    tracks_ = std::move(tracks);
+    raiseTracksChange();
+  }
 
   QString URL() const override { return url_; }
   void setURL(const QString& url) override {
@@ -74,11 +80,24 @@ class ScriptedEngine final : public MediaEngine {
   MediaFacts currentMedia() const override { return media; }
   int bufferingProgress() const override { return buffering; }
 
+  std::vector<MediaTrack> tracks() const override { return tracks_; }
+  void selectTrack(TrackKind kind, int id) override {
+    const char* name = kind == TrackKind::Audio   ? "audio"
+                       : kind == TrackKind::Video ? "video"
+                                                  : "subtitle";
+    calls.push_back(QStringLiteral("select %1 %2").arg(QLatin1String(name)).arg(id));
+  }
+  void setPreferredLanguages(const TrackLanguages& languages) override {
+    values_.languages = languages;
+  }
+  const TrackLanguages& preferredLanguages() const { return values_.languages; }
+
  private:
   QObject dispatcher_;
   QString url_;
   int playState_ = kPlayUndefined;
   EngineValues values_;
+  std::vector<MediaTrack> tracks_;
 };
 
 }  // namespace quenvox::test

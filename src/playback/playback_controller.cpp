@@ -101,9 +101,13 @@ bool PlaybackController::OpenStationAddress(const QString& address) {
 }
 
 void PlaybackController::StartMedia(const QString& address) {
+  Config().PushHistory(address);
+  Start(address);
+}
+
+void PlaybackController::Start(const QString& address) {
   lastAddress_ = address;
   engine_.setURL(address);
-  Config().PushHistory(address);
   engine_.controls().play();
 }
 
@@ -192,7 +196,7 @@ void PlaybackController::StopAndClose() {
 void PlaybackController::ToggleMute() {
   muted_ = !muted_;
   Q_EMIT mutedChanged(muted_);
-  engine_.settings().setVolume(muted_ ? 0 : volume_);
+  SetEngineVolume();
 }
 
 void PlaybackController::ToggleFullScreen() {
@@ -228,6 +232,12 @@ void PlaybackController::SeekBy(int seconds) {
 void PlaybackController::PlayDroppedFile(const QString& path) {
   spareAddresses_.clear();
   StartMedia(path);
+}
+
+void PlaybackController::PlayOwnFile(const QString& path) {
+  spareAddresses_.clear();
+  ResetSound();
+  Start(path);
 }
 
 }  // namespace quenvox

@@ -47,9 +47,11 @@ void TrackNavigator::PlaySelectedStation(ListPage page) {
   ShowStarted(page, station);
 }
 
-void TrackNavigator::PlayStation(ListPage page, const PlaylistStation& station) {
+bool TrackNavigator::PlayStation(ListPage page, const PlaylistStation& station) {
   playback_.StopAndClose();
-  if (playback_.OpenStation(station.addresses)) ShowStarted(page, station);
+  if (!playback_.OpenStation(station.addresses)) return false;
+  ShowStarted(page, station);
+  return true;
 }
 
 void TrackNavigator::PlayTypedAddress(const QString& typed) {

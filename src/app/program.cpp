@@ -54,6 +54,7 @@ Program::Program(const EngineFactory& makeEngine) {
                    });
   ConnectPlayback();
   ConnectSleepTimer();
+  ConnectAlarm();
   StartUp();
 }
 
@@ -177,6 +178,24 @@ void Program::ConnectSleepTimer() {
     p->StopPlayback();
     if (Config().ReadInt(keys::kSleepExit) == 1) w->Exit();
   });
+}
+
+void Program::ConnectAlarm() {
+  alarm_ = std::make_unique<Alarm>();
+  alarmRinger_ = std::make_unique<AlarmRinger>(*playback_, *status_, *navigator_, *selection_);
+  MainWindow* w = mainWindow_;
+  QObject::connect(w, &MainWindow::alarmRequested, w, [this] { ShowAlarmWindow(); });
+  QObject::connect(alarm_.get(), &Alarm::rang, alarmRinger_.get(), &AlarmRinger::Ring);
+  QObject::connect(alarmRinger_.get(), &AlarmRinger::ringing, w, &MainWindow::ShowWindows);
+  alarm_->Load();
+}
+
+void Program::ShowAlarmWindow() {
+  if (!alarmWindow_) {
+    alarmWindow_ = new AlarmWindow(mainWindow_);
+    QObject::connect(alarmWindow_, &AlarmWindow::settingsChosen, alarm_.get(), &Alarm::Store);
+  }
+  alarmWindow_->Open(alarm_->settings(), AlarmStationChoices(*selection_, alarm_->settings()));
 }
 
 void Program::ConnectStations() {

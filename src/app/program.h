@@ -9,6 +9,7 @@
 #include "online/ad_rotator.h"
 #include "online/info_page.h"
 #include "online/update_check.h"
+#include "playback/alarm.h"
 #include "playback/options_controller.h"
 #include "playback/playback_controller.h"
 #include "playback/player_status.h"
@@ -18,6 +19,7 @@
 #include "playback/window_rules.h"
 #include "settings/settings_window.h"
 #include "shell/about_window.h"
+#include "shell/alarm_window.h"
 #include "shell/main_window.h"
 #include "shell/presenter.h"
 #include "shell/song_history_window.h"
@@ -68,6 +70,10 @@ class Program {
 
   void ConnectPlayback();
   void ConnectSleepTimer();
+  // The alarm rings with the program running, its windows hidden or not.
+  void ConnectAlarm();
+  // Opens the alarm window, or brings the open one to the front.
+  void ShowAlarmWindow();
   void ConnectStations();
   void ConnectOptions();
   void ConnectSearch();
@@ -88,6 +94,9 @@ class Program {
   std::unique_ptr<PlaybackController> playback_;
   std::unique_ptr<TrackNavigator> navigator_;
   std::unique_ptr<SleepTimer> sleepTimer_;
+  std::unique_ptr<Alarm> alarm_;
+  std::unique_ptr<AlarmRinger> alarmRinger_;
+  QPointer<AlarmWindow> alarmWindow_;
   std::unique_ptr<SongHistory> songs_;
   std::unique_ptr<StationFinder> finder_;
   std::unique_ptr<PlaylistImporter> importer_;

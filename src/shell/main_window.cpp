@@ -201,6 +201,8 @@ void MainWindow::CreateMenu() {
   connect(menu_->addAction(QStringLiteral("&F.全屏播放")), &QAction::triggered, this,
           &MainWindow::fullScreenRequested);
   CreateSleepMenu();
+  connect(menu_->addAction(QStringLiteral("&A.闹钟...")), &QAction::triggered, this,
+          &MainWindow::alarmRequested);
   QMenu* view = menu_->addMenu(QStringLiteral("&V.显示"));
   connect(view->addAction(QStringLiteral("&R.重新排列")), &QAction::triggered, this,
           &MainWindow::RearrangeWindows);

@@ -98,6 +98,8 @@ class MainWindow : public QWidget {
   void customSleepTimerRequested();
   void sleepExitToggled(bool on);
   void songHistoryRequested();
+  // "&A.闹钟...": the alarm window is wanted.
+  void alarmRequested();
   // Ctrl+F: the station search is wanted.
   void searchRequested();
   void playPauseRequested();

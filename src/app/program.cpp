@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include "core/app_paths.h"
 #include "core/file_write.h"
@@ -297,6 +298,16 @@ void Program::StartDesktopServices() {
   QObject::connect(mpris_.get(), &MprisService::quitRequested, mainWindow_.data(),
                    &MainWindow::Exit);
   mpris_->Register();  // a session without a bus is no error
+  ConnectNotifications();
+}
+
+void Program::ConnectNotifications() {
+  if (!SessionBusNamedHere()) return;
+  notifier_ = std::make_unique<TitleNotifier>(QDBusConnection::sessionBus(), [] {
+    return QGuiApplication::applicationState() == Qt::ApplicationActive;
+  });
+  QObject::connect(status_.get(), &PlayerStatus::nowPlayingChanged, notifier_.get(),
+                   &TitleNotifier::OnNowPlaying);
 }
 
 void Program::ShowSongHistoryWindow() {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "desktop/mpris.h"
+#include "desktop/notifications.h"
 #include "engine/media_engine.h"
 #include "online/ad_rotator.h"
 #include "online/info_page.h"
@@ -77,6 +78,8 @@ class Program {
   void ConnectStations();
   void ConnectOptions();
   void ConnectSearch();
+  // A new title shows on the desktop while the windows are out of view.
+  void ConnectNotifications();
   void StartUp();
 
   std::unique_ptr<StationSelection> selection_;
@@ -102,6 +105,7 @@ class Program {
   std::unique_ptr<PlaylistImporter> importer_;
   std::unique_ptr<ListUpdater> listUpdater_;
   std::unique_ptr<MprisService> mpris_;
+  std::unique_ptr<TitleNotifier> notifier_;
   std::unique_ptr<UpdateChecker> updates_;
   std::unique_ptr<MessagePresenter> presenter_;  // uses the controllers: goes first
 };

@@ -66,8 +66,14 @@ Options ReadOptions(const ConfigStore& config) {
   o.singleClickPlays = config.ReadInt(keys::kPlayer) == 1;
   o.sorted = config.ReadInt(keys::kList) == 1;
   o.loop = config.ReadInt(keys::kCycle) == 1;
+  o.notify = TitleNotificationsOn(config);
   ClampNumbers(o);
   return o;
+}
+
+bool TitleNotificationsOn(const ConfigStore& config) {
+  const QString stored = config.ReadText(keys::kNotify);
+  return stored.isEmpty() || ToInt(stored) != 0;
 }
 
 void WriteOptions(const ConfigStore& config, const Options& o) {
@@ -92,6 +98,7 @@ void WriteOptions(const ConfigStore& config, const Options& o) {
   config.WriteText(keys::kPlayer, o.singleClickPlays ? u"1" : u"0");
   config.WriteText(keys::kListWritten, o.sorted ? u"1" : u"0");
   config.WriteText(keys::kCycle, o.loop ? u"1" : u"0");
+  config.WriteText(keys::kNotify, o.notify ? u"1" : u"0");
   for (size_t i = 0; i < o.listColors.size(); ++i) {
     config.WriteInt(kListColorKeys[i], o.listColors[i]);
   }

@@ -145,6 +145,8 @@ void SettingsWindow::CreateControls() {
       CheckBox(playGroup, u"单击播放_选择框", {8, 18, 128, 16}, u"单击列表项目时播放");
   sortBox_ = CheckBox(playGroup, u"排序_选择框", {8, 38, 92, 16}, u"列表自动排序");
   loopBox_ = CheckBox(playGroup, u"循环_选择框", {8, 58, 68, 16}, u"循环播放");
+  notifyBox_ =
+      CheckBox(playGroup, u"通知_选择框", {8, 78, 200, 16}, u"窗口不在前台时通知新的歌曲标题");
 
   defaultsButton_ =
       MakeControl<QPushButton>(this, u"默认按钮", {138, 199, 60, 20}, QStringLiteral("恢复默认"));
@@ -157,7 +159,8 @@ void SettingsWindow::CreateControls() {
 }
 
 void SettingsWindow::ConnectControls() {
-  for (QCheckBox* box : {autostartBox_, trayBox_, singleClickBox_, sortBox_, loopBox_}) {
+  for (QCheckBox* box :
+       {autostartBox_, trayBox_, singleClickBox_, sortBox_, loopBox_, notifyBox_}) {
     connect(box, &QCheckBox::clicked, this, &SettingsWindow::EnableApplyButton);
   }
   for (QRadioButton* button : {hideOnCloseButton_, exitOnCloseButton_}) {
@@ -218,6 +221,7 @@ void SettingsWindow::ShowOptions(const Options& o) {
   singleClickBox_->setChecked(o.singleClickPlays);
   sortBox_->setChecked(o.sorted);
   loopBox_->setChecked(o.loop);
+  notifyBox_->setChecked(o.notify);
   for (size_t i = 0; i < colorPickers_.size(); ++i) colorPickers_[i]->setValue(o.listColors[i]);
 }
 
@@ -243,6 +247,7 @@ Options SettingsWindow::ChosenOptions() const {
   o.singleClickPlays = singleClickBox_->isChecked();
   o.sorted = sortBox_->isChecked();
   o.loop = loopBox_->isChecked();
+  o.notify = notifyBox_->isChecked();
   for (size_t i = 0; i < colorPickers_.size(); ++i) o.listColors[i] = colorPickers_[i]->value();
   return o;
 }

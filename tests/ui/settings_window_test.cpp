@@ -329,7 +329,8 @@ TEST_F(SettingsWindowTest, OkWithNothingEditedWritesEveryKeyAgain) {
       {keys::kMagnetism, ""},      {keys::kMagn, ""},      {keys::kIco, "0"},
       {keys::kMemory, "0"},        {keys::kHide, "1"},     {keys::kPlayer, "0"},
       {keys::kList, "0"},          {keys::kCycle, "0"},    {keys::kListFont, "0"},
-      {keys::kListBg, "16777215"}, {keys::kMenuFont, "0"}, {keys::kMenuBg, "16777215"}};
+      {keys::kListBg, "16777215"}, {keys::kMenuFont, "0"}, {keys::kMenuBg, "16777215"},
+      {keys::kNotify, "1"}};
   for (const auto& [key, value] : written) {
     EXPECT_EQ(c.ReadText(key), QString::fromUtf8(value))
         << QString::fromUtf16(key.key).toStdString();

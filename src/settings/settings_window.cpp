@@ -146,7 +146,7 @@ void SettingsWindow::CreateControls() {
   sortBox_ = CheckBox(playGroup, u"排序_选择框", {8, 38, 92, 16}, u"列表自动排序");
   loopBox_ = CheckBox(playGroup, u"循环_选择框", {8, 58, 68, 16}, u"循环播放");
   notifyBox_ =
-      CheckBox(playGroup, u"通知_选择框", {8, 78, 200, 16}, u"窗口不在前台时通知新的歌曲标题");
+      CheckBox(playGroup, u"通知_选择框", {8, 78, 300, 16}, u"窗口不在前台时通知新的歌曲标题");
 
   defaultsButton_ =
       MakeControl<QPushButton>(this, u"默认按钮", {138, 199, 60, 20}, QStringLiteral("恢复默认"));

@@ -304,6 +304,10 @@ void AlarmRinger::OnPlayState(int state) {
         openDeadline_.stop();
         phase_ = playingTone_ ? Phase::Tone : Phase::Idle;
       } else if (state == kPlayReady || state == kPlayNoAudioOutput || state == kPlayUnavailable) {
+        if (playingTone_) {
+          phase_ = Phase::Idle;  // nothing is left to try
+          return;
+        }
         const int attempt = attempt_;
         QMetaObject::invokeMethod(
             this, [this, attempt] { GiveUp(attempt); }, Qt::QueuedConnection);

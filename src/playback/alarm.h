@@ -118,8 +118,8 @@ class Alarm : public QObject {
 // Plays an alarm: its volume in place of the user's, the sound fading in from silence over
 // kFadeMs (FadeShare of the time since it rang), and its stations in turn (AlarmStations). A
 // station that cannot be opened, or does not play within 20 seconds, gives way to the next one;
-// the tone comes last and plays again and again until something else is started. Stopping while
-// a station opens ends the alarm.
+// the tone comes last and plays again and again until something else is started (or it cannot
+// be played). Stopping while a station opens ends the alarm.
 class AlarmRinger : public QObject {
   Q_OBJECT
 

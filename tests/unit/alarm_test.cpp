@@ -260,8 +260,8 @@ TEST_F(AlarmRingerTest, FallsBackToTheNextFavouriteThenToTheTone) {
   EXPECT_EQ(tone.readAll(), AlarmToneWav());
 }
 
-// The tone rings on until something else is started; a station that plays is kept; a stop while
-// a station opens ends the alarm.
+// The tone rings on until something else is started or it cannot be played; a station that plays
+// is kept; a stop while a station opens ends the alarm.
 TEST_F(AlarmRingerTest, TheToneRepeatsAndAStationThatPlaysIsKept) {
   ringer_.Ring(WithStation({}, {}));
   Play();
@@ -289,6 +289,11 @@ TEST_F(AlarmRingerTest, TheToneRepeatsAndAStationThatPlaysIsKept) {
   engine_.setPlayState(kPlayTransitioning);
   playback_.StopPlayback();
   engine_.setPlayState(kPlayStopped);
+  engine_.calls.clear();
+  Fail();
+  EXPECT_TRUE(Started().isEmpty());
+
+  ringer_.Ring(WithStation({}, {}));  // without an engine even the tone fails: no more tries
   engine_.calls.clear();
   Fail();
   EXPECT_TRUE(Started().isEmpty());

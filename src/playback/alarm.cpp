@@ -267,16 +267,13 @@ void AlarmRinger::Tick() {
 }
 
 void AlarmRinger::TryNext() {
-  const int attempt = ++attempt_;
+  ++attempt_;
   phase_ = Phase::Opening;
   started_ = false;
   playingTone_ = nextStation_ >= stations_.size();
   if (!playingTone_) {
     openDeadline_.start();
-    if (!navigator_.PlayStation(page_, stations_[nextStation_++])) {
-      QMetaObject::invokeMethod(
-          this, [this, attempt] { GiveUp(attempt); }, Qt::QueuedConnection);
-    }
+    if (!navigator_.PlayStation(page_, stations_[nextStation_++])) GiveUpLater();
     return;
   }
   openDeadline_.stop();
@@ -286,6 +283,12 @@ void AlarmRinger::TryNext() {
     return;
   }
   playback_.PlayOwnFile(tone);
+}
+
+// Never inside the call or the engine's event that told of the failure.
+void AlarmRinger::GiveUpLater() {
+  QMetaObject::invokeMethod(
+      this, [this, attempt = attempt_] { GiveUp(attempt); }, Qt::QueuedConnection);
 }
 
 // The station of that attempt did not open: the next one, unless another has been started since.
@@ -308,9 +311,7 @@ void AlarmRinger::OnPlayState(int state) {
           phase_ = Phase::Idle;  // nothing is left to try
           return;
         }
-        const int attempt = attempt_;
-        QMetaObject::invokeMethod(
-            this, [this, attempt] { GiveUp(attempt); }, Qt::QueuedConnection);
+        GiveUpLater();
       } else if (state == kPlayStopped) {
         openDeadline_.stop();
         phase_ = Phase::Idle;  // stopped by the user while it opened
@@ -318,10 +319,8 @@ void AlarmRinger::OnPlayState(int state) {
       return;
     case Phase::Tone:
       if (state == kPlayMediaEnded) {
-        const int attempt = attempt_;
         phase_ = Phase::Opening;
-        QMetaObject::invokeMethod(
-            this, [this, attempt] { GiveUp(attempt); }, Qt::QueuedConnection);
+        GiveUpLater();
       } else if (state == kPlayTransitioning) {
         phase_ = Phase::Idle;  // something else starts
       }

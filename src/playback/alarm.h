@@ -144,6 +144,7 @@ class AlarmRinger : public QObject {
   enum class Phase { Idle, Opening, Tone };
   void TryNext();
   void GiveUp(int attempt);
+  void GiveUpLater();
   void OnPlayState(int state);
   QString MakeTone();
 

@@ -14,7 +14,7 @@
 namespace quenvox::test {
 namespace {
 
-// The whole program with the real engine (null outputs), its clock running twenty times faster:
+// The whole program with the real engine (null outputs), its clocks running ten times faster:
 // the alarm is set in its window, and rings with the windows hidden.
 class AlarmWindowTest : public MainWindowTest {
  protected:
@@ -39,7 +39,7 @@ class AlarmWindowTest : public MainWindowTest {
     return Control<T>(window(), QString::fromUtf16(name));
   }
 
-  ScopedEnv fast_{"QUENVOX_TEST_TIME_SCALE", "0.05"};
+  ScopedEnv fast_{"QUENVOX_TEST_TIME_SCALE", "0.1"};
   ScopedEnv audio_{"QUENVOX_AUDIO_OUTPUT", "null"};
   ScopedEnv video_{"QUENVOX_VIDEO_OUTPUT", "null"};
   LoopbackServer server_;

@@ -320,6 +320,7 @@ void AlarmRinger::OnPlayState(int state) {
     case Phase::Tone:
       if (state == kPlayMediaEnded) {
         phase_ = Phase::Opening;
+        started_ = false;  // the stop after the end is the tone's own
         GiveUpLater();
       } else if (state == kPlayTransitioning) {
         phase_ = Phase::Idle;  // something else starts

@@ -3,8 +3,11 @@
 #include <QJsonArray>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTimeEdit>
+
+#include <algorithm>
 
 #include "fixtures/loopback_server.h"
 #include "main_window_fixture.h"
@@ -37,6 +40,18 @@ class AlarmWindowTest : public MainWindowTest {
   template <typename T>
   T& alarmControl(const char16_t* name) {
     return Control<T>(window(), QString::fromUtf16(name));
+  }
+  // Sets the alarm for the next minute but one, once, with the station at `row` of the window;
+  // returns its time.
+  QTime SetAlarmOnce(int row) {
+    const QTime now = QTime::currentTime();
+    const QTime ring = QTime(now.hour(), now.minute()).addSecs(120);
+    alarmControl<QCheckBox>(u"闹钟开启选择框").setChecked(true);
+    alarmControl<QTimeEdit>(u"闹钟时间框").setTime(ring);
+    alarmControl<QRadioButton>(u"单次单选框").click();
+    alarmControl<QComboBox>(u"闹钟电台组合框").setCurrentIndex(row);
+    alarmControl<QPushButton>(u"确定按钮").click();
+    return ring;
   }
 
   ScopedEnv fast_{"QUENVOX_TEST_TIME_SCALE", "0.1"};
@@ -75,12 +90,7 @@ TEST_F(AlarmWindowTest, ShowsTheStoredSettings) {
 // fails, the next favourite plays, fading in from silence to the alarm's volume, and the alarm
 // turns itself off.
 TEST_F(AlarmWindowTest, RingsWithTheNextFavouriteFadingIn) {
-  const QTime now = QTime::currentTime();
-  const QTime ring = QTime(now.hour(), now.minute()).addSecs(120);
-  alarmControl<QCheckBox>(u"闹钟开启选择框").setChecked(true);
-  alarmControl<QTimeEdit>(u"闹钟时间框").setTime(ring);
-  alarmControl<QRadioButton>(u"单次单选框").click();
-  alarmControl<QPushButton>(u"确定按钮").click();
+  const QTime ring = SetAlarmOnce(0);
   EXPECT_EQ(config().ReadText(u"Alarm", u"on"), QStringLiteral("1"));
   EXPECT_EQ(config().ReadText(u"Alarm", u"time"), ring.toString(QStringLiteral("HH:mm")));
   EXPECT_EQ(config().ReadText(u"Alarm", u"days"), QString());
@@ -106,6 +116,24 @@ TEST_F(AlarmWindowTest, RingsWithTheNextFavouriteFadingIn) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return engine.settings().volume() == 30; }, 10000));
   EXPECT_EQ(config().ReadInt(keys::kVol), 30);
   EXPECT_EQ(config().ReadText(u"Alarm", u"on"), QStringLiteral("0"));
+}
+
+// The tone chosen: the engine plays the program's own tone, and again once it has ended.
+TEST_F(AlarmWindowTest, TheToneRingsAgainAndAgain) {
+  QSignalSpy states(&program().status(), &PlayerStatus::playStateChanged);
+  SetAlarmOnce(2);
+  EXPECT_EQ(config().ReadText(u"Alarm", u"station"), QString());
+  MediaEngine& engine = program().engine();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return engine.URL().endsWith(u"/闹钟.wav") && engine.playState() == kPlayPlaying; },
+      20000))
+      << program().status().statusLine().toStdString();
+  const auto plays = [&] {
+    return std::count_if(states.begin(), states.end(),
+                         [](const QList<QVariant>& s) { return s.at(0).toInt() == kPlayPlaying; });
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return plays() >= 2; }, 10000));
+  EXPECT_TRUE(engine.URL().endsWith(u"/闹钟.wav"));
 }
 
 }  // namespace

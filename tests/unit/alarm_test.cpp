@@ -268,6 +268,7 @@ TEST_F(AlarmRingerTest, TheToneRepeatsAndAStationThatPlaysIsKept) {
   for (int round = 0; round < 2; ++round) {
     engine_.calls.clear();
     engine_.setPlayState(kPlayMediaEnded);
+    engine_.setPlayState(kPlayStopped);  // the engine stops what has ended
     QCoreApplication::processEvents();
     EXPECT_EQ(Started(), QStringList{ringer_.tonePath()});
     Play();

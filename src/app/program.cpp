@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include "core/app_paths.h"
 #include "core/file_write.h"
@@ -59,6 +60,7 @@ Program::Program(const EngineFactory& makeEngine) {
   ConnectSleepTimer();
   ConnectProgrammeGuide();
   ConnectTracks();
+  ConnectAlarm();
   StartUp();
 }
 
@@ -199,6 +201,24 @@ void Program::ConnectTracks() {
   c->ApplyPreferredLanguages();
 }
 
+void Program::ConnectAlarm() {
+  alarm_ = std::make_unique<Alarm>();
+  alarmRinger_ = std::make_unique<AlarmRinger>(*playback_, *status_, *navigator_, *selection_);
+  MainWindow* w = mainWindow_;
+  QObject::connect(w, &MainWindow::alarmRequested, w, [this] { ShowAlarmWindow(); });
+  QObject::connect(alarm_.get(), &Alarm::rang, alarmRinger_.get(), &AlarmRinger::Ring);
+  QObject::connect(alarmRinger_.get(), &AlarmRinger::ringing, w, &MainWindow::ShowWindows);
+  alarm_->Load();
+}
+
+void Program::ShowAlarmWindow() {
+  if (!alarmWindow_) {
+    alarmWindow_ = new AlarmWindow(mainWindow_);
+    QObject::connect(alarmWindow_, &AlarmWindow::settingsChosen, alarm_.get(), &Alarm::Store);
+  }
+  alarmWindow_->Open(alarm_->settings(), AlarmStationChoices(*selection_, alarm_->settings()));
+}
+
 void Program::ConnectStations() {
   StationListWindow* l = stationList_;
   TrackNavigator* n = navigator_.get();
@@ -286,7 +306,8 @@ void Program::ConnectOptions() {
 
 // A channel that starts playing is looked up in the guide its list's side file names: by the
 // channel's guide id from that file, else by its name. The side file is read anew at each start
-// of a channel (a few milliseconds for 50,000 channels), so that a list imported meanwhile counts.
+// of a channel (a few milliseconds for 50,000 channels), so that a list imported meanwhile
+// counts.
 void Program::ConnectProgrammeGuide() {
   guide_ = std::make_unique<ProgrammeGuideService>(ProgrammeGuideService::DefaultCacheFolder());
   ProgrammeGuideService* g = guide_.get();
@@ -327,6 +348,16 @@ void Program::StartDesktopServices() {
   QObject::connect(mpris_.get(), &MprisService::quitRequested, mainWindow_.data(),
                    &MainWindow::Exit);
   mpris_->Register();  // a session without a bus is no error
+  ConnectNotifications();
+}
+
+void Program::ConnectNotifications() {
+  if (!SessionBusNamedHere()) return;
+  notifier_ = std::make_unique<TitleNotifier>(QDBusConnection::sessionBus(), [] {
+    return QGuiApplication::applicationState() == Qt::ApplicationActive;
+  });
+  QObject::connect(status_.get(), &PlayerStatus::nowPlayingChanged, notifier_.get(),
+                   &TitleNotifier::OnNowPlaying);
 }
 
 void Program::ShowSongHistoryWindow() {

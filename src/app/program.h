@@ -5,11 +5,13 @@
 #include <memory>
 
 #include "desktop/mpris.h"
+#include "desktop/notifications.h"
 #include "engine/media_engine.h"
 #include "online/ad_rotator.h"
 #include "online/info_page.h"
 #include "online/programme_guide_service.h"
 #include "online/update_check.h"
+#include "playback/alarm.h"
 #include "playback/options_controller.h"
 #include "playback/playback_controller.h"
 #include "playback/player_status.h"
@@ -20,6 +22,7 @@
 #include "playback/window_rules.h"
 #include "settings/settings_window.h"
 #include "shell/about_window.h"
+#include "shell/alarm_window.h"
 #include "shell/main_window.h"
 #include "shell/presenter.h"
 #include "shell/programme_guide_window.h"
@@ -72,12 +75,18 @@ class Program {
   void ConnectPlayback();
   void ConnectSleepTimer();
   void ConnectTracks();
-  void ConnectStations();
-  void ConnectOptions();
-  void ConnectSearch();
   // The own TV list's programme guide: built, fed with the channel that plays, and shown.
   void ConnectProgrammeGuide();
   void ShowProgrammeGuideWindow();
+  // The alarm rings with the program running, its windows hidden or not.
+  void ConnectAlarm();
+  // Opens the alarm window, or brings the open one to the front.
+  void ShowAlarmWindow();
+  void ConnectStations();
+  void ConnectOptions();
+  void ConnectSearch();
+  // A new title shows on the desktop while the windows are out of view.
+  void ConnectNotifications();
   void StartUp();
 
   std::unique_ptr<StationSelection> selection_;
@@ -96,6 +105,9 @@ class Program {
   std::unique_ptr<TrackNavigator> navigator_;
   std::unique_ptr<SleepTimer> sleepTimer_;
   std::unique_ptr<TrackChooser> trackChooser_;
+  std::unique_ptr<Alarm> alarm_;
+  std::unique_ptr<AlarmRinger> alarmRinger_;
+  QPointer<AlarmWindow> alarmWindow_;
   std::unique_ptr<SongHistory> songs_;
   std::unique_ptr<StationFinder> finder_;
   std::unique_ptr<PlaylistImporter> importer_;
@@ -103,6 +115,7 @@ class Program {
   std::unique_ptr<MprisService> mpris_;
   std::unique_ptr<ProgrammeGuideService> guide_;
   QPointer<ProgrammeGuideWindow> guideWindow_;
+  std::unique_ptr<TitleNotifier> notifier_;
   std::unique_ptr<UpdateChecker> updates_;
   std::unique_ptr<MessagePresenter> presenter_;  // uses the controllers: goes first
 };

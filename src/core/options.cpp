@@ -68,8 +68,14 @@ Options ReadOptions(const ConfigStore& config) {
   o.loop = config.ReadInt(keys::kCycle) == 1;
   o.audioLanguages = config.ReadText(keys::kAudioLanguages);
   o.subtitleLanguages = config.ReadText(keys::kSubtitleLanguages);
+  o.notify = TitleNotificationsOn(config);
   ClampNumbers(o);
   return o;
+}
+
+bool TitleNotificationsOn(const ConfigStore& config) {
+  const QString stored = config.ReadText(keys::kNotify);
+  return stored.isEmpty() || ToInt(stored) != 0;
 }
 
 void WriteOptions(const ConfigStore& config, const Options& o) {
@@ -94,6 +100,7 @@ void WriteOptions(const ConfigStore& config, const Options& o) {
   config.WriteText(keys::kPlayer, o.singleClickPlays ? u"1" : u"0");
   config.WriteText(keys::kListWritten, o.sorted ? u"1" : u"0");
   config.WriteText(keys::kCycle, o.loop ? u"1" : u"0");
+  config.WriteText(keys::kNotify, o.notify ? u"1" : u"0");
   for (size_t i = 0; i < o.listColors.size(); ++i) {
     config.WriteInt(kListColorKeys[i], o.listColors[i]);
   }

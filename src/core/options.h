@@ -8,6 +8,14 @@
 
 namespace quenvox {
 
+namespace keys {
+// 0: a new title shows no desktop notification; else (empty too) it does.
+inline constexpr ConfigKey kNotify{u"main", u"notify"};
+}  // namespace keys
+
+// Whether a new title shows a desktop notification (main/notify).
+bool TitleNotificationsOn(const ConfigStore& config);
+
 // What closing the main window is set to do (main/hide): 0 hides, 1 exits; any other stored value
 // is kept as it is and closes the window.
 enum class CloseChoice { Hide, Exit, Other };
@@ -38,6 +46,7 @@ struct Options {
   // The languages tracks are chosen by, as typed (keys::kAudioLanguages, kSubtitleLanguages).
   QString audioLanguages;
   QString subtitleLanguages;
+  bool notify = true;  // TitleNotificationsOn
 
   bool operator==(const Options&) const = default;
   // The interval the trimming timer runs at (0: off) and the snapping distance in force.

@@ -200,12 +200,13 @@ bool SessionBusNamed(const QString& address, const QString& runtimeDir) {
          (!runtimeDir.isEmpty() && QFileInfo(runtimeDir + QStringLiteral("/bus")).exists());
 }
 
+bool SessionBusNamedHere() {
+  return SessionBusNamed(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"),
+                         qEnvironmentVariable("XDG_RUNTIME_DIR"));
+}
+
 bool MprisService::Register() {
-  // Without a bus named, connecting would start a bus of its own (dbus-launch) that outlives us.
-  if (!SessionBusNamed(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"),
-                       qEnvironmentVariable("XDG_RUNTIME_DIR"))) {
-    return false;
-  }
+  if (!SessionBusNamedHere()) return false;
   QDBusConnection bus = QDBusConnection::sessionBus();
   return bus.isConnected() &&
          bus.registerObject(QString::fromLatin1(kObjectPath), this,

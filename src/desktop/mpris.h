@@ -23,6 +23,9 @@ QVariantMap MprisMetadata(const QString& name, const QString& title);
 // Whether the session names a bus to connect to: an address, or the bus socket in the runtime
 // folder. Without one there are no desktop services, quietly.
 bool SessionBusNamed(const QString& address, const QString& runtimeDir);
+// SessionBusNamed for this process's environment. Without a bus named, connecting would start a
+// bus of its own (dbus-launch) that outlives the program.
+bool SessionBusNamedHere();
 
 // The player on the desktop's session bus as org.mpris.MediaPlayer2.quenvox, so that media keys
 // and the desktop's player controls reach it. It talks to the playback layer; raising the windows

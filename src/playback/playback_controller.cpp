@@ -67,10 +67,14 @@ PlaybackController::PlaybackController(MediaEngine& engine, PlayerStatus& status
   });
 }
 
-bool PlaybackController::OpenMedia(const QString& address) {
+void PlaybackController::ForgetStation() {
   sources_.Clear();
   headers_ = {};
   status_.ShowSource(0, 0);
+}
+
+bool PlaybackController::OpenMedia(const QString& address) {
+  ForgetStation();
   return OpenAddress(address);
 }
 
@@ -120,10 +124,14 @@ bool PlaybackController::OpenStationAddress(const QString& address) {
 }
 
 void PlaybackController::StartMedia(const QString& address) {
+  Config().PushHistory(address);
+  Start(address);
+}
+
+void PlaybackController::Start(const QString& address) {
   lastAddress_ = address;
   engine_.setRequestHeaders(WithDefaults(headers_));
   engine_.setURL(address);
-  Config().PushHistory(address);
   engine_.controls().play();
 }
 
@@ -212,7 +220,7 @@ void PlaybackController::StopAndClose() {
 void PlaybackController::ToggleMute() {
   muted_ = !muted_;
   Q_EMIT mutedChanged(muted_);
-  engine_.settings().setVolume(muted_ ? 0 : volume_);
+  SetEngineVolume();
 }
 
 void PlaybackController::ToggleFullScreen() {
@@ -246,10 +254,14 @@ void PlaybackController::SeekBy(int seconds) {
 }
 
 void PlaybackController::PlayDroppedFile(const QString& path) {
-  sources_.Clear();
-  headers_ = {};
-  status_.ShowSource(0, 0);
+  ForgetStation();
   StartMedia(path);
+}
+
+void PlaybackController::PlayOwnFile(const QString& path) {
+  ForgetStation();
+  ResetSound();
+  Start(path);
 }
 
 }  // namespace quenvox

@@ -68,6 +68,9 @@ class PlaybackController : public QObject {
   void SeekBy(int seconds);
   // A dropped file starts as it is: no existence test; the engine refuses what it cannot open.
   void PlayDroppedFile(const QString& path);
+  // A file of the program's own (the alarm's tone) starts with the sound as set; it is kept out
+  // of the play history and of the folder last opened.
+  void PlayOwnFile(const QString& path);
   // Stops and drops what plays.
   void StopAndClose();
 
@@ -83,9 +86,13 @@ class PlaybackController : public QObject {
   void mutedChanged(bool muted);
 
  private:
+  // What plays next is no station: no spare sources, no station headers, no source shown.
+  void ForgetStation();
   void ApplyVolume();
   void SetEngineVolume();
   void ApplyBalance();
+  // Gives the engine the address and plays it.
+  void Start(const QString& address);
   bool OpenAddress(const QString& address);
   // The engine could not open what it was given, or it failed: the next source starts, if any.
   bool OpenSpareAddress();

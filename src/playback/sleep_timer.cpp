@@ -1,29 +1,8 @@
 #include "playback/sleep_timer.h"
 
-#include <QElapsedTimer>
 #include <algorithm>
-#include <memory>
-
-#include "core/wait_bounds.h"
 
 namespace quenvox {
-namespace {
-
-constexpr qint64 kFadeMs = 30'000;
-
-// A clock from now; under a test's time scale (core/wait_bounds.h) it runs faster.
-SleepTimer::Clock SteadyClock() {
-  const double speed = 1.0 / TestTimeScale();
-  auto elapsed = std::make_shared<QElapsedTimer>();
-  elapsed->start();
-  return [elapsed, speed] { return qRound64(elapsed->elapsed() * speed); };
-}
-
-}  // namespace
-
-double SleepFadeShare(qint64 remainingMs) {
-  return std::clamp(static_cast<double>(remainingMs) / kFadeMs, 0.0, 1.0);
-}
 
 QString SleepRemainingText(qint64 remainingMs) {
   const qint64 seconds = (std::max<qint64>(remainingMs, 0) + 999) / 1000;
@@ -36,12 +15,13 @@ QString SleepRemainingText(qint64 remainingMs) {
       .arg(twoDigits(seconds / 60 % 60), twoDigits(seconds % 60));
 }
 
-SleepTimer::SleepTimer(QObject* parent) : SleepTimer(SteadyClock(), parent) {
+SleepTimer::SleepTimer(QObject* parent) : SleepTimer(ScaledSteadyClock(), parent) {
   ticker_.setInterval(250);
   connect(&ticker_, &QTimer::timeout, this, &SleepTimer::Tick);
 }
 
-SleepTimer::SleepTimer(Clock clock, QObject* parent) : QObject(parent), clock_(std::move(clock)) {}
+SleepTimer::SleepTimer(SteadyClock clock, QObject* parent)
+    : QObject(parent), clock_(std::move(clock)) {}
 
 void SleepTimer::Start(int minutes) {
   if (minutes < 1 || minutes > kMaxMinutes) return;
@@ -69,7 +49,7 @@ void SleepTimer::Tick() {
     Q_EMIT expired();
     return;
   }
-  SetShare(SleepFadeShare(remaining));
+  SetShare(FadeShare(remaining));
   SetRemainingText(SleepRemainingText(remaining));
 }
 

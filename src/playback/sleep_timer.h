@@ -3,9 +3,9 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <functional>
 
 #include "core/config_store.h"
+#include "playback/volume_fade.h"
 
 namespace quenvox {
 
@@ -14,25 +14,21 @@ namespace keys {
 inline constexpr ConfigKey kSleepExit{u"main", u"sleepexit"};
 }  // namespace keys
 
-// The sleep timer's fade: over its last 30 seconds the sound goes down in a straight line to
-// silence. The share of the volume heard with `remainingMs` left: 1 before the fade, 0 at the end.
-double SleepFadeShare(qint64 remainingMs);
 // "m:ss", or "h:mm:ss" from an hour, of the whole seconds left (rounded up).
 QString SleepRemainingText(qint64 remainingMs);
 
-// Stops playback after a number of minutes chosen by the user, fading the sound out first. It
-// only counts and tells: what the fade and the end do is connected in the program.
+// Stops playback after a number of minutes chosen by the user, fading the sound out over the last
+// kFadeMs first (FadeShare of the time left). It only counts and tells: what the fade and the end
+// do is connected in the program.
 class SleepTimer : public QObject {
   Q_OBJECT
 
  public:
-  // Milliseconds of a clock that never goes back.
-  using Clock = std::function<qint64()>;
   static constexpr int kMaxMinutes = 720;
 
   explicit SleepTimer(QObject* parent = nullptr);
   // Tests run the timer on a clock of their own; they call Tick themselves.
-  explicit SleepTimer(Clock clock, QObject* parent = nullptr);
+  explicit SleepTimer(SteadyClock clock, QObject* parent = nullptr);
 
   // Starts (or starts anew) for 1 to kMaxMinutes minutes; other values change nothing. A fade
   // under way ends at once.
@@ -48,7 +44,7 @@ class SleepTimer : public QObject {
  Q_SIGNALS:
   // The time left as SleepRemainingText shows it; empty when the timer is not counting.
   void remainingChanged(const QString& text);
-  // The share of the user's volume to play at (SleepFadeShare); 1 again after a cancel.
+  // The share of the user's volume to play at (FadeShare of the time left); 1 again after a cancel.
   void volumeShareChanged(double share);
   // The time is up: playback must stop. The share is 1 again just before.
   void expired();
@@ -57,7 +53,7 @@ class SleepTimer : public QObject {
   void SetShare(double share);
   void SetRemainingText(const QString& text);
 
-  Clock clock_;
+  SteadyClock clock_;
   QTimer ticker_;
   qint64 endsAt_ = -1;
   double share_ = 1.0;

@@ -57,11 +57,11 @@ void TrackNavigator::PlaySelectedStation(ListPage page) {
   ShowStarted(page, station);
 }
 
-void TrackNavigator::PlayStation(ListPage page, const PlaylistStation& station) {
+bool TrackNavigator::PlayStation(ListPage page, const PlaylistStation& station) {
   playback_.StopAndClose();
-  if (playback_.OpenStation(station.addresses, HeadersOf(page, station.name))) {
-    ShowStarted(page, station);
-  }
+  if (!playback_.OpenStation(station.addresses, HeadersOf(page, station.name))) return false;
+  ShowStarted(page, station);
+  return true;
 }
 
 void TrackNavigator::PlayTypedAddress(const QString& typed) {

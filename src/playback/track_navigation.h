@@ -28,8 +28,9 @@ class TrackNavigator : public QObject {
   // open is not marked as started.
   void PlaySelectedStation(ListPage page);
   // Stops what plays and starts the station (an imported one) as one of the page's list, trying
-  // its addresses in order; the lists' selections stay as they are.
-  void PlayStation(ListPage page, const PlaylistStation& station);
+  // its addresses in order; the lists' selections stay as they are. False when none of its
+  // addresses could be given to the engine.
+  bool PlayStation(ListPage page, const PlaylistStation& station);
   // An address the user typed, blanks around it dropped: stops what plays and starts it as a
   // station named by its address, or shows that it cannot be opened when a station list could
   // not hold it.

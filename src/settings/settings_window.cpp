@@ -153,8 +153,8 @@ void SettingsWindow::CreateControls() {
     int top;
     QLineEdit** edit;
   } languageFields[] = {
-      {u"音轨语言_标签", u"首选音轨语言", u"音轨语言编辑框", 84, &audioLanguagesEdit_},
-      {u"字幕语言_标签", u"首选字幕语言", u"字幕语言编辑框", 106, &subtitleLanguagesEdit_},
+      {u"音轨语言_标签", u"首选音轨语言", u"音轨语言编辑框", 100, &audioLanguagesEdit_},
+      {u"字幕语言_标签", u"首选字幕语言", u"字幕语言编辑框", 122, &subtitleLanguagesEdit_},
   };
   for (const auto& f : languageFields) {
     Label(playGroup, f.labelName, {8, f.top + 2, 80, 16}, f.caption);
@@ -162,6 +162,8 @@ void SettingsWindow::CreateControls() {
     (*f.edit)->setMaxLength(100);
     (*f.edit)->setPlaceholderText(QStringLiteral("chi,zho,zh"));
   }
+  notifyBox_ =
+      CheckBox(playGroup, u"通知_选择框", {8, 78, 300, 16}, u"窗口不在前台时通知新的歌曲标题");
 
   defaultsButton_ =
       MakeControl<QPushButton>(this, u"默认按钮", {138, 199, 60, 20}, QStringLiteral("恢复默认"));
@@ -174,7 +176,8 @@ void SettingsWindow::CreateControls() {
 }
 
 void SettingsWindow::ConnectControls() {
-  for (QCheckBox* box : {autostartBox_, trayBox_, singleClickBox_, sortBox_, loopBox_}) {
+  for (QCheckBox* box :
+       {autostartBox_, trayBox_, singleClickBox_, sortBox_, loopBox_, notifyBox_}) {
     connect(box, &QCheckBox::clicked, this, &SettingsWindow::EnableApplyButton);
   }
   for (QRadioButton* button : {hideOnCloseButton_, exitOnCloseButton_}) {
@@ -238,6 +241,7 @@ void SettingsWindow::ShowOptions(const Options& o) {
   singleClickBox_->setChecked(o.singleClickPlays);
   sortBox_->setChecked(o.sorted);
   loopBox_->setChecked(o.loop);
+  notifyBox_->setChecked(o.notify);
   for (size_t i = 0; i < colorPickers_.size(); ++i) colorPickers_[i]->setValue(o.listColors[i]);
   audioLanguagesEdit_->setText(o.audioLanguages);
   subtitleLanguagesEdit_->setText(o.subtitleLanguages);
@@ -265,6 +269,7 @@ Options SettingsWindow::ChosenOptions() const {
   o.singleClickPlays = singleClickBox_->isChecked();
   o.sorted = sortBox_->isChecked();
   o.loop = loopBox_->isChecked();
+  o.notify = notifyBox_->isChecked();
   for (size_t i = 0; i < colorPickers_.size(); ++i) o.listColors[i] = colorPickers_[i]->value();
   o.audioLanguages = audioLanguagesEdit_->text();
   o.subtitleLanguages = subtitleLanguagesEdit_->text();

@@ -86,6 +86,7 @@ class SettingsWindow : public QWidget {
   QCheckBox* singleClickBox_ = nullptr;
   QCheckBox* sortBox_ = nullptr;
   QCheckBox* loopBox_ = nullptr;
+  QCheckBox* notifyBox_ = nullptr;
   QPushButton* defaultsButton_ = nullptr;
   QPushButton* okButton_ = nullptr;
   QPushButton* cancelButton_ = nullptr;

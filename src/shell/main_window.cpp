@@ -190,6 +190,8 @@ void MainWindow::CreateMenu() {
           &MainWindow::fullScreenRequested);
   trackMenus_ = new TrackMenus(*menu_, this);
   CreateSleepMenu();
+  connect(menu_->addAction(QStringLiteral("&A.闹钟...")), &QAction::triggered, this,
+          &MainWindow::alarmRequested);
   QMenu* view = menu_->addMenu(QStringLiteral("&V.显示"));
   connect(view->addAction(QStringLiteral("&R.重新排列")), &QAction::triggered, this,
           &MainWindow::RearrangeWindows);

@@ -107,6 +107,8 @@ class MainWindow : public QWidget {
   void songHistoryRequested();
   // "&G.节目单": the programmes of the channel that plays.
   void programmeGuideRequested();
+  // "&A.闹钟...": the alarm window is wanted.
+  void alarmRequested();
   // Ctrl+F: the station search is wanted.
   void searchRequested();
   void playPauseRequested();

@@ -70,6 +70,7 @@ TEST_F(SettingsWindowTest, ShowsWhatConfigIniHolds) {
     bool singleClick = false, sort = false, loop = false;
     int skin = -1;  // no skin stored: none chosen
     qint64 listBg = 16777215;
+    bool notify = true;
   };
   const Case cases[] = {
       {.name = "missing file"},
@@ -99,6 +100,7 @@ TEST_F(SettingsWindowTest, ShowsWhatConfigIniHolds) {
        .hideSelected = false},
       {.name = "colour as a real number", .config = "[ListColor]\nListBg=16777215.9"},
       {.name = "colour as text", .config = "[ListColor]\nListBg=blue", .listBg = 0},
+      {.name = "no title notifications", .config = "[main]\nnotify=0", .notify = false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,6 +119,7 @@ TEST_F(SettingsWindowTest, ShowsWhatConfigIniHolds) {
     EXPECT_EQ(box(u"单击播放_选择框").isChecked(), c.singleClick);
     EXPECT_EQ(box(u"排序_选择框").isChecked(), c.sort);
     EXPECT_EQ(box(u"循环_选择框").isChecked(), c.loop);
+    EXPECT_EQ(box(u"通知_选择框").isChecked(), c.notify);
     auto& skins = field<QComboBox>(u"皮肤组合框");
     ASSERT_EQ(skins.count(), 2);
     EXPECT_EQ(skins.itemText(0), QStringLiteral("blue.she"));
@@ -329,7 +332,8 @@ TEST_F(SettingsWindowTest, OkWithNothingEditedWritesEveryKeyAgain) {
       {keys::kMagnetism, ""},      {keys::kMagn, ""},      {keys::kIco, "0"},
       {keys::kMemory, "0"},        {keys::kHide, "1"},     {keys::kPlayer, "0"},
       {keys::kList, "0"},          {keys::kCycle, "0"},    {keys::kListFont, "0"},
-      {keys::kListBg, "16777215"}, {keys::kMenuFont, "0"}, {keys::kMenuBg, "16777215"}};
+      {keys::kListBg, "16777215"}, {keys::kMenuFont, "0"}, {keys::kMenuBg, "16777215"},
+      {keys::kNotify, "1"}};
   for (const auto& [key, value] : written) {
     EXPECT_EQ(c.ReadText(key), QString::fromUtf8(value))
         << QString::fromUtf16(key.key).toStdString();

@@ -39,6 +39,7 @@ TEST_F(OptionsTest, ReadGivesEachEmptyValueItsMeaning) {
   other.storedHide = 2;
   other.trimIntervalMs = 5;
   other.listColors[1] = 0;  // text that is no number
+  other.notify = false;
   const Case cases[] = {
       {"missing file", QString(), none},
       {"everything set",
@@ -54,7 +55,8 @@ TEST_F(OptionsTest, ReadGivesEachEmptyValueItsMeaning) {
          return o;
        }()},
       {"odd values",
-       QStringLiteral("[MAIN]\nhide=2\nmemory=0\nmem=5ms\n[listcolor]\nListBg=blue\n"), other},
+       QStringLiteral("[MAIN]\nhide=2\nmemory=0\nmem=5ms\nnotify=0\n[listcolor]\nListBg=blue\n"),
+       other},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

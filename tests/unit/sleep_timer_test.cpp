@@ -13,7 +13,7 @@ TEST(SleepTimerTest, FadeShareAndTimeLeft) {
   const std::pair<qint64, double> shares[] = {{600'000, 1.0}, {30'000, 1.0}, {15'000, 0.5},
                                               {3'000, 0.1},   {0, 0.0},      {-5, 0.0}};
   for (const auto& [remaining, share] : shares) {
-    EXPECT_DOUBLE_EQ(SleepFadeShare(remaining), share) << remaining;
+    EXPECT_DOUBLE_EQ(FadeShare(remaining), share) << remaining;
   }
   const std::pair<qint64, const char*> texts[] = {{90 * 60'000, "1:30:00"},
                                                   {3'600'000, "1:00:00"},

@@ -14,6 +14,7 @@
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -462,9 +463,28 @@ void MainWindow::LayoutControls() {
 
 void MainWindow::FitStationListHeight() {
   if (!stationList_ || isFullScreen()) return;
-  const int height =
+  listHeightWanted_ =
       FrameOf(*this).height() - (FrameOf(*stationList_).height() - stationList_->height());
-  if (height != stationList_->height()) stationList_->resize(stationList_->width(), height);
+  AskStationListHeight();
+}
+
+void MainWindow::AskStationListHeight() {
+  if (stationList_->height() == listHeightWanted_) return;
+  if (listHeightsAsked_.size() == kListHeightsKept) listHeightsAsked_.pop_front();
+  listHeightsAsked_.push_back(listHeightWanted_);
+  stationList_->resize(stationList_->width(), listHeightWanted_);
+}
+
+// The window system reports the sizes asked of it, and the widget takes each one as it comes, the
+// main window too: a layout made meanwhile may have seen sizes already overtaken, and the last
+// size reported may be one asked before the last layout. So each size reported that was asked is
+// checked against the main window once more. A size never asked is the user's: it stays.
+void MainWindow::FollowStationListSize() {
+  const int height = stationList_->height();
+  if (std::find(listHeightsAsked_.begin(), listHeightsAsked_.end(), height) !=
+      listHeightsAsked_.end()) {
+    FitStationListHeight();
+  }
 }
 
 void MainWindow::DockStationList(int top) {
@@ -703,9 +723,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == stationList_) {
-    // The window system reports the sizes it went through in turn, each one a resize of the
-    // widget: one of an earlier request may come after the latest, and the list is fitted again.
-    if (event->type() == QEvent::Resize) FitStationListHeight();
+    if (event->type() == QEvent::Resize) FollowStationListSize();
     if (event->type() == QEvent::Move || event->type() == QEvent::Resize) FollowFrames();
   } else if (watched == videoArea_) {
     if (event->type() == QEvent::Wheel) {

@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <array>
+#include <deque>
 #include <optional>
 
 class QAction;
@@ -177,6 +178,9 @@ class MainWindow : public QWidget {
   void LayoutControls();
   // Makes the station list window's frame as high as the main window's (not in full screen).
   void FitStationListHeight();
+  void AskStationListHeight();
+  // The station list window was resized: by the user, or as asked.
+  void FollowStationListSize();
   // Moves the station list window to the main window's right edge, `top` high.
   void DockStationList(int top);
   void SaveWindowPosition();
@@ -218,10 +222,13 @@ class MainWindow : public QWidget {
   QString trayTip_;  // the tray tip as last set, without the stream title
   bool closedDown_ = false;
   bool shownOnce_ = false;
-  int outerHeight_ = 0;                   // the frame's height as last asked for
-  QSize frameExtra_;                      // what the frame adds to the client area, as last known
-  QSize listFrameExtra_;                  // the same for the station list window
-  std::optional<QPoint> startPosition_;   // the frame's, until the window is first framed
+  int outerHeight_ = 0;                  // the frame's height as last asked for
+  QSize frameExtra_;                     // what the frame adds to the client area, as last known
+  QSize listFrameExtra_;                 // the same for the station list window
+  std::optional<QPoint> startPosition_;  // the frame's, until the window is first framed
+  int listHeightWanted_ = 0;             // the station list window's client height
+  std::deque<int> listHeightsAsked_;  // of the window system, not yet reported back, oldest first
+  static constexpr size_t kListHeightsKept = 8;
   QHash<WId, QMargins> announcedFrames_;  // the window manager's latest word, by native window
 };
 

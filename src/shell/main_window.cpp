@@ -214,12 +214,15 @@ void MainWindow::CreateMenu() {
   // After help: the H key goes to help first.
   connect(menu_->addAction(QStringLiteral("&H.听过的歌曲")), &QAction::triggered, this,
           &MainWindow::songHistoryRequested);
+  QAction* directory = menu_->addAction(QStringLiteral("&B.电台目录"));
+  directory->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+  connect(directory, &QAction::triggered, this, &MainWindow::directoryRequested);
   QAction* exit = menu_->addAction(QStringLiteral("&X.退出"));
   exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(exit, &QAction::triggered, this, &MainWindow::Exit);
   // The window holds the items with keys too, so that their keys work while the menu is closed,
   // and in the station list window: it is a tool window of this one. Ctrl+F, too.
-  addActions({open, openAddress, favourite, exit});
+  addActions({open, openAddress, favourite, directory, exit});
   auto* find = new QAction(this);
   find->setShortcut(QKeySequence::Find);
   connect(find, &QAction::triggered, this, &MainWindow::searchRequested);

@@ -100,6 +100,8 @@ class MainWindow : public QWidget {
   void songHistoryRequested();
   // Ctrl+F: the station search is wanted.
   void searchRequested();
+  // The menu's station directory item, or Ctrl+B in either window.
+  void directoryRequested();
   void playPauseRequested();
   void stopRequested();
   void nextRequested();

@@ -107,11 +107,6 @@ DirectoryAnswer Parse(const std::optional<QByteArray>& body, Value& parsed) {
   return DirectoryAnswer::Read;
 }
 
-QUrl Joined(const QUrl& base, const QByteArray& pathAndQuery) {
-  QByteArray address = base.toEncoded(QUrl::StripTrailingSlash);
-  return QUrl::fromEncoded(address + pathAndQuery, QUrl::StrictMode);
-}
-
 }  // namespace
 
 DirectoryStations ReadDirectoryStations(const std::optional<QByteArray>& body) {
@@ -192,18 +187,25 @@ QList<QUrl> ReadDirectoryServers(const std::optional<QByteArray>& body) {
   return servers;
 }
 
+QUrl DirectoryAddress(const QUrl& base, const QByteArray& pathAndQuery) {
+  QByteArray address = base.toEncoded();
+  while (address.endsWith('/')) address.chop(1);
+  return QUrl::fromEncoded(address + pathAndQuery, QUrl::StrictMode);
+}
+
 QUrl DirectorySearchAddress(const QUrl& base, const DirectoryQuery& query, int offset) {
   const auto value = [](const QString& text) { return QUrl::toPercentEncoding(text); };
-  return Joined(base, "/json/stations/search?name=" + value(query.name) + "&countrycode=" +
-                          value(query.countryCode) + "&language=" + value(query.language) +
-                          "&tag=" + value(query.tag) + "&codec=" + value(query.codec) +
-                          "&hidebroken=true&order=clickcount&reverse=true&limit=" +
-                          QByteArray::number(kDirectoryPageSize) +
-                          "&offset=" + QByteArray::number(qMax(0, offset)));
+  return DirectoryAddress(base, "/json/stations/search?name=" + value(query.name) +
+                                    "&countrycode=" + value(query.countryCode) +
+                                    "&language=" + value(query.language) +
+                                    "&tag=" + value(query.tag) + "&codec=" + value(query.codec) +
+                                    "&hidebroken=true&order=clickcount&reverse=true&limit=" +
+                                    QByteArray::number(kDirectoryPageSize) +
+                                    "&offset=" + QByteArray::number(qMax(0, offset)));
 }
 
 QUrl DirectoryClickAddress(const QUrl& base, const QString& uuid) {
-  return Joined(base, "/json/url/" + QUrl::toPercentEncoding(uuid));
+  return DirectoryAddress(base, "/json/url/" + QUrl::toPercentEncoding(uuid));
 }
 
 QUrl DirectoryByUuidAddress(const QUrl& base, const QStringList& uuids) {
@@ -212,7 +214,7 @@ QUrl DirectoryByUuidAddress(const QUrl& base, const QStringList& uuids) {
     if (!list.isEmpty()) list += ',';
     list += QUrl::toPercentEncoding(uuid);
   }
-  return Joined(base, "/json/stations/byuuid?uuids=" + list);
+  return DirectoryAddress(base, "/json/stations/byuuid?uuids=" + list);
 }
 
 bool IsDirectoryUuid(QStringView text) {

@@ -98,6 +98,8 @@ struct DirectoryQuery {
 };
 inline constexpr int kDirectoryPageSize = 100;
 
+// base (without the slashes that end it) + pathAndQuery, which is percent-encoded already.
+QUrl DirectoryAddress(const QUrl& base, const QByteArray& pathAndQuery);
 // base + "/json/stations/search?name=…&countrycode=…&language=…&tag=…&codec=…&hidebroken=true&
 // order=clickcount&reverse=true&limit=100&offset=N", each value percent-encoded.
 QUrl DirectorySearchAddress(const QUrl& base, const DirectoryQuery& query, int offset);

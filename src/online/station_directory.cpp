@@ -113,8 +113,8 @@ void StationDirectory::LoadFilters() {
     bool& asked = choicesAsked_[static_cast<int>(filter)];
     if (asked) continue;
     asked = true;
-    const QString path = DirectoryFilterPath(filter);
-    Get([path](const QUrl& base) { return QUrl(base.toString(QUrl::StripTrailingSlash) + path); },
+    const QByteArray path = DirectoryFilterPath(filter).toLatin1();
+    Get([path](const QUrl& base) { return DirectoryAddress(base, path); },
         [this, filter](std::optional<QByteArray> body) {
           RunInBackground<DirectoryChoices>(
               this, [filter, body = std::move(body)] { return ReadDirectoryChoices(filter, body); },

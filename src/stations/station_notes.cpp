@@ -53,7 +53,7 @@ void StationNotes::Load() {
   if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxNotesBytes) return;
   const QString text = DecodeText(file.readAll());
   for (QStringView line : QStringView(text).split(u'\n')) {
-    const QList<QStringView> fields = line.trimmed().split(u'\t');
+    const QList<QStringView> fields = (line.endsWith(u'\r') ? line.chopped(1) : line).split(u'\t');
     if (fields.size() != 5) continue;
     const ListPage page = fields[0] == u"tv" ? ListPage::Tv : ListPage::Radio;
     Entry entry{FileName(fields[1].toString()), {}};

@@ -89,11 +89,11 @@ QList<QUrl> ReadDirectoryServers(const std::optional<QByteArray>& body);
 
 // What a search asks for; empty texts ask for any.
 struct DirectoryQuery {
-  QString name;
-  QString countryCode;
-  QString language;
-  QString tag;
-  QString codec;
+  QString name{};
+  QString countryCode{};
+  QString language{};
+  QString tag{};
+  QString codec{};
   friend bool operator==(const DirectoryQuery&, const DirectoryQuery&) = default;
 };
 inline constexpr int kDirectoryPageSize = 100;

@@ -2,17 +2,21 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/app_paths.h"
+#include "core/trace.h"
 #include "online/logo_cache.h"
 #include "online/station_directory.h"
 #include "online/vendor_server.h"
@@ -116,6 +120,15 @@ DirectoryWindow::DirectoryWindow(StationDirectory& directory, LogoCache& logos,
   });
   connect(&directory_, &StationDirectory::choicesLoaded, this, &DirectoryWindow::ShowChoices);
   connect(&logos_, &LogoCache::logoReady, this, &DirectoryWindow::ShowLogo);
+  // Ctrl+D makes the chosen result a favourite, as it does the station that plays elsewhere.
+  auto* favourite = new QAction(this);
+  favourite->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  connect(favourite, &QAction::triggered, this, [this] {
+    if (const DirectoryStation* station = CurrentStation()) {
+      Q_EMIT keepRequested(*station, QString::fromUtf16(kFavouritesCategory));
+    }
+  });
+  addAction(favourite);
 }
 
 void DirectoryWindow::Open() {
@@ -127,6 +140,14 @@ void DirectoryWindow::Open() {
     } else if (parentWidget()) {
       move(parentWidget()->frameGeometry().center() - rect().center());
     }
+    // Wholly on the screen it is on (a saved place may be off a screen that is gone).
+    if (const QScreen* screen = QGuiApplication::screenAt(frameGeometry().center())
+                                    ? QGuiApplication::screenAt(frameGeometry().center())
+                                    : QGuiApplication::primaryScreen()) {
+      const QRect area = screen->availableGeometry();
+      move(std::clamp(x(), area.left(), std::max(area.left(), area.right() - width())),
+           std::clamp(y(), area.top(), std::max(area.top(), area.bottom() - height())));
+    }
   }
   directory_.LoadFilters();
   show();
@@ -136,7 +157,12 @@ void DirectoryWindow::Open() {
 }
 
 void DirectoryWindow::ShowProblem(const QString& problem) {
-  statusLabel_->setText(problem);
+  ShowStatus(problem);
+}
+
+void DirectoryWindow::ShowStatus(const QString& text) {
+  statusLabel_->setText(text);
+  Trace(u"directory", text);
 }
 
 void DirectoryWindow::hideEvent(QHideEvent* event) {
@@ -177,8 +203,8 @@ void DirectoryWindow::ShowResultsFrom(int first) {
   if (!results_->currentItem() && results_->topLevelItemCount() > 0) {
     results_->setCurrentItem(results_->topLevelItem(0));
   }
-  statusLabel_->setText(stations.isEmpty() ? QStringLiteral("没有找到电台。")
-                                           : QStringLiteral("找到 %1 个电台").arg(stations.size()));
+  ShowStatus(stations.isEmpty() ? QStringLiteral("没有找到电台。")
+                                : QStringLiteral("找到 %1 个电台").arg(stations.size()));
 }
 
 void DirectoryWindow::ShowChoices(DirectoryFilter filter, const QList<DirectoryChoice>& choices) {
@@ -203,12 +229,13 @@ const DirectoryStation* DirectoryWindow::StationAt(int row) const {
   return row >= 0 && row < stations.size() ? &stations[row] : nullptr;
 }
 
+const DirectoryStation* DirectoryWindow::CurrentStation() const {
+  const QTreeWidgetItem* item = results_->currentItem();
+  return item ? StationAt(item->data(kName, kRowRole).toInt()) : nullptr;
+}
+
 void DirectoryWindow::PlayCurrent() {
-  QTreeWidgetItem* item = results_->currentItem();
-  if (const DirectoryStation* station =
-          item ? StationAt(item->data(kName, kRowRole).toInt()) : nullptr) {
-    Q_EMIT playRequested(*station);
-  }
+  if (const DirectoryStation* station = CurrentStation()) Q_EMIT playRequested(*station);
 }
 
 void DirectoryWindow::ShowMenu(const QPoint& pos) {
@@ -222,7 +249,9 @@ void DirectoryWindow::ShowMenu(const QPoint& pos) {
   menu->setAttribute(Qt::WA_DeleteOnClose);
   connect(menu->addAction(QStringLiteral("播放")), &QAction::triggered, this,
           [this, station] { Q_EMIT playRequested(station); });
-  connect(menu->addAction(QStringLiteral("收藏")), &QAction::triggered, this, [this, station] {
+  QAction* favourite = menu->addAction(QStringLiteral("收藏"));
+  favourite->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  connect(favourite, &QAction::triggered, this, [this, station] {
     Q_EMIT keepRequested(station, QString::fromUtf16(kFavouritesCategory));
   });
   QMenu* to = menu->addMenu(QStringLiteral("添加到分类"));

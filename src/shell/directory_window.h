@@ -59,9 +59,11 @@ class DirectoryWindow : public QWidget {
   void ShowChoices(DirectoryFilter filter, const QList<DirectoryChoice>& choices);
   void ShowLogo(const QString& address, const QImage& logo);
   void ShowMenu(const QPoint& pos);
+  void ShowStatus(const QString& text);
   void PlayCurrent();
-  // The result of the row; nullptr for none.
+  // The result of the row, of the current row; nullptr for none.
   const DirectoryStation* StationAt(int row) const;
+  const DirectoryStation* CurrentStation() const;
 
   StationDirectory& directory_;
   LogoCache& logos_;

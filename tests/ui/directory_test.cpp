@@ -172,8 +172,7 @@ TEST_F(DirectoryTest, PlayCountsTheClickFirstAndPlaysTheResolvedAddress) {
   directory_.Play(directory_.results()[0]);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !play.isEmpty(); }, 5000));
   EXPECT_EQ(fake_.targets().last(), QStringLiteral("/json/url/") + DirectoryFake::Uuid(245));
-  EXPECT_EQ(play[0][0].value<DirectoryStation>().playAddress(),
-            QStringLiteral("http://127.0.0.1:9/stream.mp3?title=Fake245"));
+  EXPECT_EQ(play[0][0].value<DirectoryStation>().playAddress(), fake_.url(QStringLiteral("/play/245")));
 
   // A directory that does not answer the click delays the station a moment only.
   ASSERT_TRUE(fake_.control(QStringLiteral("/_mode?mode=hang")));

@@ -1,11 +1,10 @@
 // The station directory's readers on arbitrary bytes: every station read has a directory id, a
-// one-line name a station list can hold and an address the engine opens; pages and pictures are
+// one-line name a station list can hold and an http/https address; pages and pictures are
 // web addresses only; filter choices and servers are clean.
 #include <QByteArray>
 #include <cstdlib>
 
 #include "core/text.h"
-#include "engine/engine_address.h"
 #include "online/directory_reader.h"
 
 namespace {
@@ -29,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           !station.name.contains(u']'));
     Check(!station.playAddress().isEmpty());
     for (const QString& address : {station.url, station.urlResolved}) {
-      Check(address.isEmpty() || classifyAddress(address) == AddressKind::Network);
+      Check(address.isEmpty() || IsWebAddress(address));
     }
     for (const QString& address : {station.homepage, station.favicon}) {
       Check(address.isEmpty() || IsWebAddress(address));
@@ -42,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   const QString click = ReadClickAddress(bytes);
-  Check(click.isEmpty() || classifyAddress(click) == AddressKind::Network);
+  Check(click.isEmpty() || IsWebAddress(click));
   for (const QUrl& server : ReadDirectoryServers(bytes)) {
     Check(server.scheme() == u"https" && IsWebAddress(server.toString()));
   }

@@ -10,7 +10,6 @@
 
 #include "core/config_store.h"
 #include "core/text.h"
-#include "engine/engine_address.h"
 
 namespace quenvox {
 namespace {
@@ -45,14 +44,6 @@ bool HasOnlyAddressCharacters(QStringView text) {
   return true;
 }
 
-QString NetworkAddress(const QJsonObject& object, QLatin1StringView key) {
-  const QJsonValue value = object.value(key);
-  const QString text = value.isString() ? value.toString().trimmed() : QString();
-  return HasOnlyAddressCharacters(text) && classifyAddress(text) == AddressKind::Network
-             ? text
-             : QString();
-}
-
 QString WebAddress(const QJsonObject& object, QLatin1StringView key) {
   const QJsonValue value = object.value(key);
   const QString text = value.isString() ? value.toString().trimmed() : QString();
@@ -69,8 +60,8 @@ std::optional<DirectoryStation> ReadStation(const QJsonValue& value) {
   const QJsonObject object = value.toObject();
   DirectoryStation station;
   station.uuid = Text(object, QLatin1StringView("stationuuid"));
-  station.url = NetworkAddress(object, QLatin1StringView("url"));
-  station.urlResolved = NetworkAddress(object, QLatin1StringView("url_resolved"));
+  station.url = WebAddress(object, QLatin1StringView("url"));
+  station.urlResolved = WebAddress(object, QLatin1StringView("url_resolved"));
   if (!IsDirectoryUuid(station.uuid) || station.playAddress().isEmpty()) return std::nullopt;
   station.name = ListName(Text(object, QLatin1StringView("name")));
   if (station.name.isEmpty()) station.name = ListName(station.playAddress());
@@ -167,7 +158,7 @@ DirectoryChoices ReadDirectoryChoices(DirectoryFilter filter,
 QString ReadClickAddress(const std::optional<QByteArray>& body) {
   QJsonObject object;
   if (Parse(body, object) != DirectoryAnswer::Read) return {};
-  return NetworkAddress(object, QLatin1StringView("url"));
+  return WebAddress(object, QLatin1StringView("url"));
 }
 
 QList<QUrl> ReadDirectoryServers(const std::optional<QByteArray>& body) {

@@ -17,8 +17,8 @@ namespace quenvox {
 struct DirectoryStation {
   QString uuid;         // stationuuid: hex digits and '-', never empty
   QString name;         // one line a station list can hold as a name, never empty
-  QString url;          // the address as entered; a network address or empty
-  QString urlResolved;  // the address the directory's check resolved; a network address or empty
+  QString url;          // the address as entered; http/https or empty
+  QString urlResolved;  // the address the directory's check resolved; http/https or empty
   QString homepage;     // http/https or empty
   QString favicon;      // http/https or empty
   QString tags;         // comma-separated, as sent
@@ -54,8 +54,9 @@ struct DirectoryStations {
 };
 
 // A station list answer (/json/stations/search, /json/stations/byuuid). An entry without a valid
-// stationuuid, or with neither url_resolved nor url a network address, is dropped; one without a
-// name is named by its address.
+// stationuuid, or with neither url_resolved nor url an http/https address (IsWebAddress), is
+// dropped (the directory lists only such streams; anything else is no address of its); one without
+// a name is named by its address.
 DirectoryStations ReadDirectoryStations(const std::optional<QByteArray>& body);
 
 // One choice of a filter list: what the user reads, and what the search sends.
@@ -80,7 +81,7 @@ struct DirectoryChoices {
 DirectoryChoices ReadDirectoryChoices(DirectoryFilter filter,
                                       const std::optional<QByteArray>& body);
 
-// The address /json/url/{uuid} answers with, when it is a network address; empty otherwise.
+// The address /json/url/{uuid} answers with, when it is an http/https address; empty otherwise.
 QString ReadClickAddress(const std::optional<QByteArray>& body);
 
 // The directory's own servers (/json/servers: objects with "name"), as https base addresses of

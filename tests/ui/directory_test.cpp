@@ -71,6 +71,18 @@ TEST_F(DirectoryTest, SearchesAsTheDirectoryAsksWithTheProgramsName) {
                           [](const auto& s) { return s.lastCheckOk && s.countryCode == u"DE"; }));
 }
 
+TEST_F(DirectoryTest, AHeaderWithALineBreakIsNotSent) {
+  HttpOptions options;
+  options.headers = {{"User-Agent", "Quenvox/1\r\nX-Injected: 1"}, {"X-Other\n", "a"}};
+  ASSERT_TRUE(test::GetAndWait(QUrl(fake_.url(QStringLiteral("/json/codecs"))), options));
+  options.headers = {ProgramUserAgent()};
+  ASSERT_TRUE(test::GetAndWait(QUrl(fake_.url(QStringLiteral("/json/tags"))), options));
+  const QJsonArray requests = fake_.requests();
+  ASSERT_EQ(requests.size(), 2);
+  EXPECT_FALSE(requests[0][u"user_agent"].toString().contains(u"Quenvox"));
+  EXPECT_EQ(requests[1][u"user_agent"].toString(), QStringLiteral("Quenvox/" QUENVOX_VERSION));
+}
+
 TEST_F(DirectoryTest, MoreResultsComeFromTheNextOffsetUntilAShortPage) {
   EXPECT_EQ(SearchAndWait({}), 100);
   QSignalSpy appended(&directory_, &StationDirectory::resultsAppended);
@@ -172,7 +184,8 @@ TEST_F(DirectoryTest, PlayCountsTheClickFirstAndPlaysTheResolvedAddress) {
   directory_.Play(directory_.results()[0]);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !play.isEmpty(); }, 5000));
   EXPECT_EQ(fake_.targets().last(), QStringLiteral("/json/url/") + DirectoryFake::Uuid(245));
-  EXPECT_EQ(play[0][0].value<DirectoryStation>().playAddress(), fake_.url(QStringLiteral("/play/245")));
+  EXPECT_EQ(play[0][0].value<DirectoryStation>().playAddress(),
+            fake_.url(QStringLiteral("/play/245")));
 
   // A directory that does not answer the click delays the station a moment only.
   ASSERT_TRUE(fake_.control(QStringLiteral("/_mode?mode=hang")));

@@ -267,6 +267,25 @@ void Program::ConnectDirectory() {
     }
     l->ShowStationMarks(page, tips);
   };
+  // The logo of a directory station shows while it plays.
+  auto playingLogo = std::make_shared<std::pair<QString, QString>>();  // name, favicon
+  MainWindow* w = mainWindow_;
+  QObject::connect(directory_.get(), &StationDirectory::playRequested, w,
+                   [playingLogo](const DirectoryStation& station) {
+                     *playingLogo = {station.name, station.favicon};
+                   });
+  QObject::connect(status_.get(), &PlayerStatus::nowPlayingChanged, w,
+                   [w, playingLogo, logos = logos_.get()](const QString& name) {
+                     const bool ours = name == playingLogo->first && !playingLogo->second.isEmpty();
+                     w->ShowStationLogo(ours ? logos->Logo(playingLogo->second) : QImage());
+                   });
+  QObject::connect(
+      logos_.get(), &LogoCache::logoReady, w,
+      [w, playingLogo, selection = selection_.get()](const QString& address, const QImage& logo) {
+        if (address == playingLogo->second && selection->nowPlaying() == playingLogo->first) {
+          w->ShowStationLogo(logo);
+        }
+      });
   QObject::connect(notes_.get(), &StationNotes::changed, l, showMarks);
   for (ListPage page : kListPages) showMarks(page);
   // Never at start-up itself: a while after it, and only when the check is due.

@@ -557,6 +557,20 @@ void MainWindow::ShowNowPlaying(const QString& name, const QString& title) {
   if (tray_->shown() && !trayTip_.isEmpty()) tray_->Show(windowIcon(), TrayTip());
 }
 
+void MainWindow::ShowStationLogo(const QImage& logo) {
+  if (!stationLogo_) {
+    if (logo.isNull()) return;
+    stationLogo_ = new QLabel(this);
+    stationLogo_->setObjectName(QStringLiteral("标签_台标"));
+    // Native, so that it stays above the video area's native window.
+    stationLogo_->setAttribute(Qt::WA_NativeWindow);
+  }
+  stationLogo_->setPixmap(QPixmap::fromImage(logo));
+  stationLogo_->setGeometry(QRect(videoArea_->geometry().topLeft() + QPoint(8, 8), logo.size()));
+  stationLogo_->setVisible(!logo.isNull());
+  stationLogo_->raise();
+}
+
 void MainWindow::StepVolume(int steps) {
   volumeSlider_->setValue(volumeSlider_->value() + steps * kVolumeStep);
 }

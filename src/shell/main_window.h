@@ -7,6 +7,7 @@
 
 class QAction;
 class QGroupBox;
+class QImage;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -85,6 +86,8 @@ class MainWindow : public QWidget {
   // The name and the stream title of what plays (both empty: nothing): the window's title
   // reads "title — name" while a title is known, and the tray tip gains a line with it.
   void ShowNowPlaying(const QString& name, const QString& title);
+  // The logo of the station that plays, in the corner of the video area; a null image hides it.
+  void ShowStationLogo(const QImage& logo);
   // The information page asked for last, over the video area.
   void ShowInfoPageText(const QString& html);
 
@@ -171,6 +174,7 @@ class MainWindow : public QWidget {
   void StepVolume(int steps);
 
   QWidget* videoArea_ = nullptr;
+  QLabel* stationLogo_ = nullptr;  // made when a logo is first shown
   QTextBrowser* infoPage_ = nullptr;
   QLabel* divider_ = nullptr;
   QLabel* statusLabel_ = nullptr;

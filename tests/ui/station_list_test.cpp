@@ -233,6 +233,24 @@ TEST_F(StationListTest, CtrlBInEitherWindowOpensTheDirectory) {
   }
 }
 
+// A station that does not open is marked in the list, with since when in its tool tip; the mark
+// goes once it plays.
+TEST_F(StationListTest, AStationThatDoesNotOpenIsMarkedUntilItPlays) {
+  Start();
+  ShowWindows();
+  QListWidget& stations = list(u"列表框电台项目");
+  DoubleClickRow(stations, 1);
+  ASSERT_EQ(engine().URL(), QStringLiteral("http://r/2"));
+  engine().setPlayState(kPlayReady);
+  EXPECT_TRUE(stations.item(1)->toolTip().startsWith(u"这个电台上次播放时无法打开（自 "));
+  EXPECT_FALSE(stations.item(1)->icon().isNull());
+  EXPECT_TRUE(stations.item(0)->toolTip().isEmpty());
+  DoubleClickRow(stations, 1);
+  engine().setPlayState(kPlayPlaying);
+  EXPECT_TRUE(stations.item(1)->toolTip().isEmpty());
+  EXPECT_TRUE(stations.item(1)->icon().isNull());
+}
+
 TEST_F(StationListTest, TransportButtonsMoveThroughTheStationsShown) {
   Start();
   ShowWindows();

@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const QString click = ReadClickAddress(bytes);
   Check(click.isEmpty() || IsWebAddress(click));
-  for (const QUrl& server : ReadDirectoryServers(bytes)) {
+  for (const QUrl& server :
+       ReadDirectoryServers(bytes, QUrl(QStringLiteral("https://all.api.example")))) {
     Check(server.scheme() == u"https" && IsWebAddress(server.toString()));
   }
   return 0;

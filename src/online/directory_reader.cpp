@@ -161,7 +161,7 @@ QString ReadClickAddress(const std::optional<QByteArray>& body) {
   return WebAddress(object, QLatin1StringView("url"));
 }
 
-QList<QUrl> ReadDirectoryServers(const std::optional<QByteArray>& body) {
+QList<QUrl> ReadDirectoryServers(const std::optional<QByteArray>& body, const QUrl& listHost) {
   QJsonArray list;
   QList<QUrl> servers;
   if (Parse(body, list) != DirectoryAnswer::Read) return servers;
@@ -172,8 +172,11 @@ QList<QUrl> ReadDirectoryServers(const std::optional<QByteArray>& body) {
           return c.isDigit() || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'.' ||
                  c == u'-';
         });
-    const QUrl server(QStringLiteral("https://") + name);
-    if (hostName && server.isValid() && !servers.contains(server)) servers.append(server);
+    if (!hostName) continue;
+    QUrl server = listHost.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
+                                    QUrl::RemoveUserInfo);
+    server.setHost(name);
+    if (server.isValid() && !servers.contains(server)) servers.append(server);
   }
   return servers;
 }

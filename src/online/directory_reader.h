@@ -84,9 +84,10 @@ DirectoryChoices ReadDirectoryChoices(DirectoryFilter filter,
 // The address /json/url/{uuid} answers with, when it is an http/https address; empty otherwise.
 QString ReadClickAddress(const std::optional<QByteArray>& body);
 
-// The directory's own servers (/json/servers: objects with "name"), as https base addresses of
-// names made of host name characters only.
-QList<QUrl> ReadDirectoryServers(const std::optional<QByteArray>& body);
+// The directory's own servers (/json/servers of the host that lists them: objects with "name"),
+// as base addresses of names made of host name characters only, with the list host's scheme and
+// port.
+QList<QUrl> ReadDirectoryServers(const std::optional<QByteArray>& body, const QUrl& listHost);
 
 // What a search asks for; empty texts ask for any.
 struct DirectoryQuery {

@@ -55,7 +55,8 @@ QString DirectoryProblemText(DirectoryAnswer answer) {
   return {};
 }
 
-StationDirectory::StationDirectory(QObject* parent) : QObject(parent) {
+StationDirectory::StationDirectory(QUrl listHost, QObject* parent)
+    : QObject(parent), listHost_(std::move(listHost)) {
   quiet_.setSingleShot(true);
   connect(&quiet_, &QTimer::timeout, this, [this] { Search(pending_); });
 }
@@ -184,14 +185,13 @@ void StationDirectory::WithServers(std::function<void()> next) {
   waitingForServers_.append(std::move(next));
   if (serversAsked_) return;
   serversAsked_ = true;
-  const QUrl listHost(QString::fromLatin1(kDirectoryListHost));
   HttpGetAsync(
-      QUrl(listHost.toString() + QStringLiteral("/json/servers")), this,
-      [this, listHost](std::optional<QByteArray> body) {
-        QList<QUrl> servers = ReadDirectoryServers(body);
+      DirectoryAddress(listHost_, "/json/servers"), this,
+      [this](std::optional<QByteArray> body) {
+        QList<QUrl> servers = ReadDirectoryServers(body, listHost_);
         std::shuffle(servers.begin(), servers.end(), *QRandomGenerator::global());
         // Without the list, the host that lists the servers is one itself.
-        servers_ = servers.isEmpty() ? QList<QUrl>{listHost} : servers;
+        servers_ = servers.isEmpty() ? QList<QUrl>{listHost_} : servers;
         serversAsked_ = false;
         for (const auto& waiting : std::exchange(waitingForServers_, {})) waiting();
       },

@@ -35,7 +35,9 @@ class StationDirectory : public QObject {
   Q_OBJECT
 
  public:
-  explicit StationDirectory(QObject* parent = nullptr);
+  // `listHost` lists the servers to ask when config.ini names none.
+  explicit StationDirectory(QUrl listHost = QUrl(QString::fromLatin1(kDirectoryListHost)),
+                            QObject* parent = nullptr);
 
   // The query changed: it is searched once it has stayed the same for kSearchQuietMs.
   void SetQuery(const DirectoryQuery& query);
@@ -73,6 +75,7 @@ class StationDirectory : public QObject {
   void WithServers(std::function<void()> next);
   void RequestPage(int offset);
 
+  QUrl listHost_;
   QTimer quiet_;
   DirectoryQuery pending_;
   DirectoryQuery query_;

@@ -83,6 +83,23 @@ TEST_F(DirectoryTest, AHeaderWithALineBreakIsNotSent) {
   EXPECT_EQ(requests[1][u"user_agent"].toString(), QStringLiteral("Quenvox/" QUENVOX_VERSION));
 }
 
+// Without a server in config.ini: the listed servers in random order, the next one asked when one
+// does not answer (the fake lists one where nothing listens, and itself).
+TEST_F(DirectoryTest, WithoutAServerSetThePublishedOnesAreTriedInTurn) {
+  Write(QStringLiteral("config.ini"), QStringLiteral("[Main]\nSoftName=Quenvox\n"));
+  for (int run = 0; run < 6; ++run) {
+    StationDirectory published{QUrl(fake_.url())};
+    QSignalSpy appended(&published, &StationDirectory::resultsAppended);
+    published.Search({QStringLiteral("Fake Radio 245")});
+    published.LoadFilters();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !appended.isEmpty(); }, 20000)) << run;
+    EXPECT_EQ(published.results().size(), 1);
+  }
+  // The list is asked once per run, whatever asks first.
+  EXPECT_EQ(fake_.targets().filter(u"/json/servers").size(), 6);
+  EXPECT_EQ(SearchTargets().size(), 6);
+}
+
 TEST_F(DirectoryTest, MoreResultsComeFromTheNextOffsetUntilAShortPage) {
   EXPECT_EQ(SearchAndWait({}), 100);
   QSignalSpy appended(&directory_, &StationDirectory::resultsAppended);

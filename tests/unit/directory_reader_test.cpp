@@ -188,11 +188,13 @@ TEST(DirectoryReaderTest, ReadsFilterListsServersAndClicks) {
   ASSERT_EQ(tags.choices.size(), 1);
   EXPECT_EQ(tags.choices[0].value, QStringLiteral("jazz"));
 
-  EXPECT_EQ(ReadDirectoryServers(QByteArray(
-                R"([{"name":"de1.api.example"},{"name":"evil/../x"},{"name":"a b"},
-                    {"name":"de1.api.example"},{"name":"nl1.api.example"}])")),
-            (QList<QUrl>{QUrl(QStringLiteral("https://de1.api.example")),
-                         QUrl(QStringLiteral("https://nl1.api.example"))}));
+  EXPECT_EQ(
+      ReadDirectoryServers(QByteArray(
+                               R"([{"name":"de1.api.example"},{"name":"evil/../x"},{"name":"a b"},
+                    {"name":"de1.api.example"},{"name":"nl1.api.example"}])"),
+                           QUrl(QStringLiteral("https://all.api.example/json"))),
+      (QList<QUrl>{QUrl(QStringLiteral("https://de1.api.example")),
+                   QUrl(QStringLiteral("https://nl1.api.example"))}));
   EXPECT_EQ(ReadClickAddress(QByteArray(R"({"ok":true,"url":"http://a/s"})")),
             QStringLiteral("http://a/s"));
   EXPECT_EQ(ReadClickAddress(QByteArray(R"({"ok":true,"url":"javascript:x"})")), QString());

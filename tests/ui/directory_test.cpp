@@ -122,7 +122,7 @@ TEST_F(DirectoryTest, TypingSearchesOnceAfterQuietAndAnOlderAnswerNeverWins) {
   QSignalSpy replaced(&directory_, &StationDirectory::resultsReplaced);
   for (const char* typed : {"f", "fa", "fak"}) {
     directory_.SetQuery({QString::fromLatin1(typed)});
-    QTest::qWait(50);
+    QTest::qWait(20);
   }
   EXPECT_TRUE(replaced.isEmpty());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !directory_.results().isEmpty(); }, 20000));

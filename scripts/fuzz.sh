@@ -19,11 +19,12 @@ declare -A seeds=(
   [version_fuzz]="$src/server/ombrel"
   [playlist_fuzz]=""
   [programme_guide_fuzz]=""
+  [directory_fuzz]="$src/fuzz/directory"
 )
 
 mkdir -p "$build/findings"
 for target in ini_fuzz station_list_fuzz station_list_gate_fuzz ad_list_fuzz title_fuzz \
-    version_fuzz playlist_fuzz programme_guide_fuzz; do
+    version_fuzz playlist_fuzz programme_guide_fuzz directory_fuzz; do
   corpus=$build/corpus/$target
   mkdir -p "$corpus"
   log=$build/findings/$target.log

@@ -9,6 +9,7 @@
 #include "engine/engine_loader.h"
 #include "online/vendor_server.h"
 #include "platform/graphics.h"
+#include "shell/directory_prompts.h"
 #include "shell/own_station_prompts.h"
 #include "shell/track_menus.h"
 #include "stations/channel_extras.h"
@@ -254,6 +255,7 @@ void Program::ConnectStations() {
                    &MainWindow::ShowStationListClosed);
   QObject::connect(ads_, &AdRotator::adChanged, l, &StationListWindow::ShowAd);
   ConnectSearch();
+  ConnectDirectory();
 }
 
 void Program::ConnectSearch() {
@@ -273,6 +275,75 @@ void Program::ConnectSearch() {
   QObject::connect(l, &StationListWindow::searchResultChosen, f, &StationFinder::Choose);
   QObject::connect(f, &StationFinder::stationChosen, navigator_.get(),
                    &TrackNavigator::PlaySelectedStation);
+}
+
+// The directory window plays and keeps stations; the kept ones are checked by hand and weekly, and
+// the lists show which do not work.
+void Program::ConnectDirectory() {
+  directory_ = std::make_unique<StationDirectory>();
+  logos_ = std::make_unique<LogoCache>();
+  notes_ = std::make_unique<StationNotes>(StationNotes::DefaultPath());
+  keeper_ = std::make_unique<StationKeeper>(*directory_, *selection_, *notes_);
+  StationListWindow* l = stationList_;
+  StationKeeper* k = keeper_.get();
+  QObject::connect(mainWindow_.data(), &MainWindow::directoryRequested, mainWindow_.data(),
+                   [this] { ShowDirectoryWindow(); });
+  QObject::connect(l, &StationListWindow::directoryRequested, l, [this] { ShowDirectoryWindow(); });
+  QObject::connect(directory_.get(), &StationDirectory::playRequested, navigator_.get(),
+                   [n = navigator_.get()](const DirectoryStation& station) {
+                     n->PlayStation(ListPage::Radio, {station.name, {station.playAddress()}, {}});
+                   });
+  QObject::connect(l, &StationListWindow::checkStationsRequested, k,
+                   [k] { k->CheckStations(true); });
+  QObject::connect(k, &StationKeeper::checked, presenter_.get(), &ShowCheckReport,
+                   Qt::QueuedConnection);
+  QObject::connect(status_.get(), &PlayerStatus::playStateChanged, k,
+                   &StationKeeper::NotePlayState);
+  const auto showMarks = [l, notes = notes_.get()](ListPage page) {
+    QHash<QString, QString> tips;
+    const QHash<QString, StationNote> marked = notes->Marked(page);
+    for (auto it = marked.begin(); it != marked.end(); ++it) {
+      tips.insert(it.key(), StationMarkTip(it.value()));
+    }
+    l->ShowStationMarks(page, tips);
+  };
+  // The logo of a directory station shows while it plays.
+  auto playingLogo = std::make_shared<std::pair<QString, QString>>();  // name, favicon
+  MainWindow* w = mainWindow_;
+  QObject::connect(directory_.get(), &StationDirectory::playRequested, w,
+                   [playingLogo](const DirectoryStation& station) {
+                     *playingLogo = {station.name, station.favicon};
+                   });
+  QObject::connect(status_.get(), &PlayerStatus::nowPlayingChanged, w,
+                   [w, playingLogo, logos = logos_.get()](const QString& name) {
+                     const bool ours = name == playingLogo->first && !playingLogo->second.isEmpty();
+                     w->ShowStationLogo(ours ? logos->Logo(playingLogo->second) : QImage());
+                   });
+  QObject::connect(
+      logos_.get(), &LogoCache::logoReady, w,
+      [w, playingLogo, selection = selection_.get()](const QString& address, const QImage& logo) {
+        if (address == playingLogo->second && selection->nowPlaying() == playingLogo->first) {
+          w->ShowStationLogo(logo);
+        }
+      });
+  QObject::connect(notes_.get(), &StationNotes::changed, l, showMarks);
+  for (ListPage page : kListPages) showMarks(page);
+  // Never at start-up itself: a while after it, and only when the check is due.
+  k->StartWeeklyChecks(ScaledWaitBound(60000));
+}
+
+void Program::ShowDirectoryWindow() {
+  if (!directoryWindow_) {
+    directoryWindow_ = new DirectoryWindow(*directory_, *logos_, *selection_, mainWindow_);
+    DirectoryWindow* d = directoryWindow_;
+    QObject::connect(d, &DirectoryWindow::playRequested, directory_.get(), &StationDirectory::Play);
+    QObject::connect(
+        d, &DirectoryWindow::keepRequested, d,
+        [d, k = keeper_.get()](const DirectoryStation& station, const QString& category) {
+          d->ShowProblem(KeepOutcomeText(k->Keep(station, category), station.name, category));
+        });
+  }
+  directoryWindow_->Open();
 }
 
 // Each option reaches whoever it concerns.

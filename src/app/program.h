@@ -9,7 +9,9 @@
 #include "engine/media_engine.h"
 #include "online/ad_rotator.h"
 #include "online/info_page.h"
+#include "online/logo_cache.h"
 #include "online/programme_guide_service.h"
+#include "online/station_directory.h"
 #include "online/update_check.h"
 #include "playback/alarm.h"
 #include "playback/options_controller.h"
@@ -17,12 +19,14 @@
 #include "playback/player_status.h"
 #include "playback/sleep_timer.h"
 #include "playback/song_history.h"
+#include "playback/station_keeper.h"
 #include "playback/track_choice.h"
 #include "playback/track_navigation.h"
 #include "playback/window_rules.h"
 #include "settings/settings_window.h"
 #include "shell/about_window.h"
 #include "shell/alarm_window.h"
+#include "shell/directory_window.h"
 #include "shell/main_window.h"
 #include "shell/presenter.h"
 #include "shell/programme_guide_window.h"
@@ -31,6 +35,7 @@
 #include "stations/list_update.h"
 #include "stations/playlist_import.h"
 #include "stations/station_finder.h"
+#include "stations/station_notes.h"
 #include "stations/station_selection.h"
 
 namespace quenvox {
@@ -71,6 +76,8 @@ class Program {
   // Opens the about window, or brings the open one to the front.
   void ShowAboutWindow();
   void ShowSongHistoryWindow();
+  // Opens the station directory window, or brings the open one to the front.
+  void ShowDirectoryWindow();
 
   void ConnectPlayback();
   void ConnectSleepTimer();
@@ -87,6 +94,7 @@ class Program {
   void ConnectSearch();
   // A new title shows on the desktop while the windows are out of view.
   void ConnectNotifications();
+  void ConnectDirectory();
   void StartUp();
 
   std::unique_ptr<StationSelection> selection_;
@@ -117,6 +125,12 @@ class Program {
   QPointer<ProgrammeGuideWindow> guideWindow_;
   std::unique_ptr<TitleNotifier> notifier_;
   std::unique_ptr<UpdateChecker> updates_;
+  // The station directory and the stations kept from it.
+  std::unique_ptr<StationDirectory> directory_;
+  std::unique_ptr<LogoCache> logos_;
+  std::unique_ptr<StationNotes> notes_;
+  std::unique_ptr<StationKeeper> keeper_;
+  QPointer<DirectoryWindow> directoryWindow_;
   std::unique_ptr<MessagePresenter> presenter_;  // uses the controllers: goes first
 };
 

@@ -34,6 +34,10 @@ QObject* StartGet(const QUrl& url, const HttpOptions& options, HttpDone done) {
 
 }  // namespace
 
+std::pair<QByteArray, QByteArray> ProgramUserAgent() {
+  return {QByteArrayLiteral("User-Agent"), QByteArrayLiteral("Quenvox/" QUENVOX_VERSION)};
+}
+
 void HttpGetAsync(const QUrl& url, QObject* context, HttpDone done, const HttpOptions& options) {
   // Cleared when the context goes, so that a request finishing meanwhile calls nothing.
   auto pending = std::make_shared<HttpDone>(std::move(done));

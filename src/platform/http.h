@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QUrl>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "core/wait_bounds.h"
 
@@ -19,7 +21,13 @@ struct HttpOptions {
   // Whether an error page (status 400 and up) counts as an answer; when not, it gives nothing,
   // as for a file that is downloaded to be stored.
   bool acceptErrorPages = true;
+  // Extra request headers, name and value. A header whose name or value holds a line break or a
+  // zero byte is left out (it could start a header or request of its own).
+  QList<std::pair<QByteArray, QByteArray>> headers{};
 };
+
+// The header that names the program to a server: "User-Agent: Quenvox/<version>".
+std::pair<QByteArray, QByteArray> ProgramUserAgent();
 
 // GETs an http or https address without waiting, following up to 5 redirects that do not leave
 // http/https or step down from https to http. `done` runs once on the GUI thread, never before this

@@ -38,6 +38,10 @@ std::optional<QByteArray> Result(QNetworkReply& reply, bool acceptErrorPages) {
   return answered ? std::optional(reply.readAll()) : std::nullopt;
 }
 
+bool IsHeaderText(const QByteArray& text) {
+  return !text.contains('\r') && !text.contains('\n') && !text.contains('\0');
+}
+
 }  // namespace
 }  // namespace quenvox
 
@@ -50,6 +54,11 @@ extern "C" Q_DECL_EXPORT QObject* QuenvoxStartHttpGet(const QUrl& url,
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                        QNetworkRequest::NoLessSafeRedirectPolicy);
   request.setMaximumRedirectsAllowed(kMaxRedirects);
+  for (const auto& [name, value] : options.headers) {
+    if (!name.isEmpty() && IsHeaderText(name) && IsHeaderText(value)) {
+      request.setRawHeader(name, value);
+    }
+  }
   QNetworkReply* reply = Manager().get(request);
 
   auto* timeout = new QTimer(reply);

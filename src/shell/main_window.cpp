@@ -208,12 +208,15 @@ void MainWindow::CreateMenu() {
           &MainWindow::songHistoryRequested);
   connect(menu_->addAction(QStringLiteral("&G.节目单")), &QAction::triggered, this,
           &MainWindow::programmeGuideRequested);
+  QAction* directory = menu_->addAction(QStringLiteral("&B.电台目录"));
+  directory->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+  connect(directory, &QAction::triggered, this, &MainWindow::directoryRequested);
   QAction* exit = menu_->addAction(QStringLiteral("&X.退出"));
   exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(exit, &QAction::triggered, this, &MainWindow::Exit);
   // The window holds the items with keys too, so that their keys work while the menu is closed,
   // and in the station list window: it is a tool window of this one. Ctrl+F, too.
-  addActions({open, openAddress, favourite, exit});
+  addActions({open, openAddress, favourite, directory, exit});
   auto* find = new QAction(this);
   find->setShortcut(QKeySequence::Find);
   connect(find, &QAction::triggered, this, &MainWindow::searchRequested);
@@ -596,6 +599,20 @@ void MainWindow::ShowNowPlaying(const QString& name, const QString& title) {
   ShowTitle(title.isEmpty() ? rules_.productName() : title + QStringLiteral(" — ") + name);
   streamTitle_ = title;
   if (tray_->shown() && !trayTip_.isEmpty()) tray_->Show(windowIcon(), TrayTip());
+}
+
+void MainWindow::ShowStationLogo(const QImage& logo) {
+  if (!stationLogo_) {
+    if (logo.isNull()) return;
+    stationLogo_ = new QLabel(this);
+    stationLogo_->setObjectName(QStringLiteral("标签_台标"));
+    // Native, so that it stays above the video area's native window.
+    stationLogo_->setAttribute(Qt::WA_NativeWindow);
+  }
+  stationLogo_->setPixmap(QPixmap::fromImage(logo));
+  stationLogo_->setGeometry(QRect(videoArea_->geometry().topLeft() + QPoint(8, 8), logo.size()));
+  stationLogo_->setVisible(!logo.isNull());
+  stationLogo_->raise();
 }
 
 void MainWindow::StepVolume(int steps) {

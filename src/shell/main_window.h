@@ -10,6 +10,7 @@
 
 class QAction;
 class QGroupBox;
+class QImage;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -93,6 +94,8 @@ class MainWindow : public QWidget {
   // The name and the stream title of what plays (both empty: nothing): the window's title
   // reads "title — name" while a title is known, and the tray tip gains a line with it.
   void ShowNowPlaying(const QString& name, const QString& title);
+  // The logo of the station that plays, in the corner of the video area; a null image hides it.
+  void ShowStationLogo(const QImage& logo);
   // The information page asked for last, over the video area.
   void ShowInfoPageText(const QString& html);
 
@@ -112,6 +115,8 @@ class MainWindow : public QWidget {
   void alarmRequested();
   // Ctrl+F: the station search is wanted.
   void searchRequested();
+  // The menu's station directory item, or Ctrl+B in either window.
+  void directoryRequested();
   void playPauseRequested();
   void stopRequested();
   void nextRequested();
@@ -191,6 +196,7 @@ class MainWindow : public QWidget {
   void StepVolume(int steps);
 
   QWidget* videoArea_ = nullptr;
+  QLabel* stationLogo_ = nullptr;  // made when a logo is first shown
   QTextBrowser* infoPage_ = nullptr;
   QLabel* divider_ = nullptr;
   QLabel* statusLabel_ = nullptr;

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWindow>
@@ -153,6 +154,8 @@ StationListWindow::StationListWindow(StationSelection& selection, QWidget* owner
           &StationListWindow::updateRequested);
   connect(listMenu_->addAction(QStringLiteral("&R.重置列表")), &QAction::triggered, this,
           &StationListWindow::resetRequested);
+  connect(listMenu_->addAction(QStringLiteral("&B.电台目录")), &QAction::triggered, this,
+          &StationListWindow::directoryRequested);
 
   connect(pageTabs_, &QTabWidget::currentChanged, this,
           [this](int index) { selection_.SwitchListPage(static_cast<ListPage>(index)); });
@@ -253,6 +256,24 @@ void StationListWindow::ShowStations(ListPage page) {
   const RowGroup group{0, selection_.categoryName(page) == QString::fromUtf16(kRecentCategory)};
   ShowNames(stationList(page), selection_.stations(page), selection_.stationRow(page),
             [group](int) { return group; });
+  ShowMarks(page);
+}
+
+void StationListWindow::ShowStationMarks(ListPage page, const QHash<QString, QString>& tips) {
+  markTips_[static_cast<int>(page)] = tips;
+  ShowMarks(page);
+}
+
+void StationListWindow::ShowMarks(ListPage page) {
+  const QHash<QString, QString>& tips = markTips_[static_cast<int>(page)];
+  const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+  QListWidget* list = stationList(page);
+  for (int row = 0; row < list->count(); ++row) {
+    QListWidgetItem* item = list->item(row);
+    const QString tip = tips.value(item->text());
+    item->setIcon(tip.isEmpty() ? QIcon() : warning);
+    item->setToolTip(tip);
+  }
 }
 
 void StationListWindow::ShowPage(ListPage page) {
@@ -356,6 +377,8 @@ void StationListWindow::ShowStationMenu(ListPage page, const QPoint& pos) {
   }
   connect(menu->addAction(QStringLiteral("添加电台...")), &QAction::triggered, this,
           [this, page] { Q_EMIT addStationRequested(page); });
+  connect(menu->addAction(QStringLiteral("检查我的电台")), &QAction::triggered, this,
+          &StationListWindow::checkStationsRequested);
   PopUpWithListItems(*menu, *list, pos);
 }
 

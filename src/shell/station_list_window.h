@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QRect>
 #include <QWidget>
 #include <array>
@@ -46,6 +47,9 @@ class StationListWindow : public QWidget {
   // The first matches of the search (of `count` in all) in place of the lists; an empty query
   // shows the lists again.
   void ShowSearchResults(const QString& query, const QList<StationMatch>& matches, int count);
+  // The page's stations that do not work, by name, with the words of their mark: those rows
+  // carry a warning sign and the words as their tool tip.
+  void ShowStationMarks(ListPage page, const QHash<QString, QString>& tips);
 
  Q_SIGNALS:
   // A station double-clicked. `selectedByPress`: the double click's first press selected it (and
@@ -68,6 +72,10 @@ class StationListWindow : public QWidget {
   void moveStationRequested(ListPage page, const PlaylistStation& station, const QString& category);
   // The category pop-up menu's export of the page's category row.
   void exportRequested(ListPage page, int categoryRow);
+  // The pop-up menus' station directory item ("&B.电台目录").
+  void directoryRequested();
+  // The station pop-up menu's check of the stations taken from the directory.
+  void checkStationsRequested();
   // The close box hid the window.
   void closedByUser();
   // The user began to choose: the pointer moved over a list or pressed in one. Once.
@@ -101,6 +109,7 @@ class StationListWindow : public QWidget {
   void ShowCategories(ListPage page);
   void ShowStations(ListPage page);
   void ShowPage(ListPage page);
+  void ShowMarks(ListPage page);
   void ApplySorting(bool on);
   // Up, Down, Enter and Esc in the search box or the results; whether the key was used.
   bool HandleSearchKey(const QKeyEvent& key);
@@ -118,6 +127,7 @@ class StationListWindow : public QWidget {
   QString shownQuery_;                   // the query searchResults_ shows the matches of
   int shownMatches_ = 0;                 // its first rows are the matches
   QMenu* listMenu_ = nullptr;
+  std::array<QHash<QString, QString>, 2> markTips_;  // by page, of ShowStationMarks
 };
 
 // Where the station list window's controls go for a client area of w x h pixels.

@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "fixtures/loopback_server.h"
 #include "main_window_fixture.h"
 #include "shell/tray.h"
 #include "support/station_lists.h"
@@ -170,9 +171,10 @@ TEST_F(StationListTest, RightClickOnlyOpensTheListMenu) {
   Start();
   ShowWindows();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&lists()));
-  const QStringList listItems{"&U.更新列表", "&R.重置列表"};
+  const QStringList listItems{"&U.更新列表", "&R.重置列表", "&B.电台目录"};
   const std::pair<const char16_t*, QStringList> cases[] = {
-      {u"列表框电台项目", QStringList{"收藏", QString(), "添加电台...", QString()} + listItems},
+      {u"列表框电台项目",
+       QStringList{"收藏", QString(), "添加电台...", "检查我的电台", QString()} + listItems},
       {u"列表框电台", QStringList{"导出...", QString()} + listItems}};
   for (const auto& [name, items] : cases) {
     QListWidget& l = list(name);
@@ -208,6 +210,45 @@ TEST_F(StationListTest, CtrlDInEitherWindowTogglesTheFavourite) {
   }
   ClickRow(list(u"列表框电台"), 0);
   EXPECT_EQ(Items(list(u"列表框电台项目")), QStringList{"经济之声"});
+}
+
+// Ctrl+B in either window opens the one station directory window, which leaves both usable.
+TEST_F(StationListTest, CtrlBInEitherWindowOpensTheDirectory) {
+  WriteConfig(QStringLiteral("[Directory]\nServer=http://127.0.0.1:%1")
+                  .arg(test::LoopbackServer::closedPort()));
+  Start();
+  ShowWindows();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&lists()));
+  QWidget* opened = nullptr;
+  for (QWidget* target : {static_cast<QWidget*>(&lists()), static_cast<QWidget*>(&window())}) {
+    target->activateWindow();
+    QTest::keyClick(target, Qt::Key_B, Qt::ControlModifier);
+    auto* directory = window().findChild<QWidget*>(QStringLiteral("电台目录"));
+    ASSERT_TRUE(directory && directory->isVisible());
+    EXPECT_EQ(directory->windowTitle(), QStringLiteral("电台目录"));
+    EXPECT_FALSE(directory->isModal());
+    EXPECT_TRUE(!opened || opened == directory);
+    opened = directory;
+    directory->hide();
+  }
+}
+
+// A station that does not open is marked in the list, with since when in its tool tip; the mark
+// goes once it plays.
+TEST_F(StationListTest, AStationThatDoesNotOpenIsMarkedUntilItPlays) {
+  Start();
+  ShowWindows();
+  QListWidget& stations = list(u"列表框电台项目");
+  DoubleClickRow(stations, 1);
+  ASSERT_EQ(engine().URL(), QStringLiteral("http://r/2"));
+  engine().setPlayState(kPlayReady);
+  EXPECT_TRUE(stations.item(1)->toolTip().startsWith(u"这个电台上次播放时无法打开（自 "));
+  EXPECT_FALSE(stations.item(1)->icon().isNull());
+  EXPECT_TRUE(stations.item(0)->toolTip().isEmpty());
+  DoubleClickRow(stations, 1);
+  engine().setPlayState(kPlayPlaying);
+  EXPECT_TRUE(stations.item(1)->toolTip().isEmpty());
+  EXPECT_TRUE(stations.item(1)->icon().isNull());
 }
 
 TEST_F(StationListTest, TransportButtonsMoveThroughTheStationsShown) {

@@ -289,6 +289,21 @@ void Program::ConnectDirectory() {
   QObject::connect(mainWindow_.data(), &MainWindow::directoryRequested, mainWindow_.data(),
                    [this] { ShowDirectoryWindow(); });
   QObject::connect(l, &StationListWindow::directoryRequested, l, [this] { ShowDirectoryWindow(); });
+  // The logo of a directory station shows while it plays, a channel's while it connects. The
+  // directory's station is noted before it starts.
+  stationLogo_ = std::make_unique<StationLogo>(*logos_, ChannelExtrasFile::DefaultPath());
+  StationLogo* logo = stationLogo_.get();
+  QObject::connect(directory_.get(), &StationDirectory::playRequested, logo,
+                   [logo](const DirectoryStation& station) {
+                     logo->NoteDirectoryStation(station.name, station.favicon);
+                   });
+  QObject::connect(selection_.get(), &StationSelection::nowPlayingChanged, logo,
+                   [logo, selection = selection_.get()](const QString& name) {
+                     logo->ShowStarting(selection->playingPage(), name);
+                   });
+  QObject::connect(status_.get(), &PlayerStatus::playStateChanged, logo, &StationLogo::OnPlayState);
+  QObject::connect(logo, &StationLogo::logoChanged, mainWindow_.data(),
+                   &MainWindow::ShowStationLogo);
   QObject::connect(directory_.get(), &StationDirectory::playRequested, navigator_.get(),
                    [n = navigator_.get()](const DirectoryStation& station) {
                      n->PlayStation(ListPage::Radio, {station.name, {station.playAddress()}, {}});
@@ -307,25 +322,6 @@ void Program::ConnectDirectory() {
     }
     l->ShowStationMarks(page, tips);
   };
-  // The logo of a directory station shows while it plays.
-  auto playingLogo = std::make_shared<std::pair<QString, QString>>();  // name, favicon
-  MainWindow* w = mainWindow_;
-  QObject::connect(directory_.get(), &StationDirectory::playRequested, w,
-                   [playingLogo](const DirectoryStation& station) {
-                     *playingLogo = {station.name, station.favicon};
-                   });
-  QObject::connect(status_.get(), &PlayerStatus::nowPlayingChanged, w,
-                   [w, playingLogo, logos = logos_.get()](const QString& name) {
-                     const bool ours = name == playingLogo->first && !playingLogo->second.isEmpty();
-                     w->ShowStationLogo(ours ? logos->Logo(playingLogo->second) : QImage());
-                   });
-  QObject::connect(
-      logos_.get(), &LogoCache::logoReady, w,
-      [w, playingLogo, selection = selection_.get()](const QString& address, const QImage& logo) {
-        if (address == playingLogo->second && selection->nowPlaying() == playingLogo->first) {
-          w->ShowStationLogo(logo);
-        }
-      });
   QObject::connect(notes_.get(), &StationNotes::changed, l, showMarks);
   for (ListPage page : kListPages) showMarks(page);
   // Never at start-up itself: a while after it, and only when the check is due.

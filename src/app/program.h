@@ -20,6 +20,7 @@
 #include "playback/sleep_timer.h"
 #include "playback/song_history.h"
 #include "playback/station_keeper.h"
+#include "playback/station_logo.h"
 #include "playback/track_choice.h"
 #include "playback/track_navigation.h"
 #include "playback/window_rules.h"
@@ -130,6 +131,7 @@ class Program {
   std::unique_ptr<LogoCache> logos_;
   std::unique_ptr<StationNotes> notes_;
   std::unique_ptr<StationKeeper> keeper_;
+  std::unique_ptr<StationLogo> stationLogo_;
   QPointer<DirectoryWindow> directoryWindow_;
   std::unique_ptr<MessagePresenter> presenter_;  // uses the controllers: goes first
 };

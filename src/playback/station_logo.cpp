@@ -1,0 +1,70 @@
+#include "playback/station_logo.h"
+
+#include <utility>
+
+#include "engine/media_engine.h"
+#include "online/logo_cache.h"
+#include "stations/channel_extras.h"
+#include "stations/station_selection.h"
+
+namespace quenvox {
+
+StationLogo::StationLogo(LogoCache& logos, QString channelExtrasPath, QObject* parent)
+    : QObject(parent), logos_(logos), channelExtrasPath_(std::move(channelExtrasPath)) {
+  connect(&logos_, &LogoCache::logoReady, this, &StationLogo::OnLogoReady);
+}
+
+void StationLogo::NoteDirectoryStation(const QString& name, const QString& pictureAddress) {
+  directoryName_ = name;
+  directoryPicture_ = pictureAddress;
+}
+
+void StationLogo::ShowStarting(ListPage page, const QString& name) {
+  untilPlaying_ = false;
+  if (name == directoryName_) {
+    current_ = directoryPicture_;
+  } else if (page == ListPage::Tv) {
+    current_ = ChannelExtrasFile(channelExtrasPath_).Channel(name).logo;
+    untilPlaying_ = true;
+  } else {
+    current_.clear();
+  }
+  ShowLogo(current_);
+}
+
+// The engine reports its states after the fact: a stop may be the previous item's, so a station's
+// logo shows again when it plays, and a channel that connects keeps its logo.
+void StationLogo::OnPlayState(int state) {
+  switch (state) {
+    case kPlayPlaying:
+      if (std::exchange(untilPlaying_, false)) current_.clear();
+      ShowLogo(current_);
+      break;
+    case kPlayStopped:
+    case kPlayMediaEnded:
+      if (!untilPlaying_) ShowLogo({});
+      break;
+    case kPlayReady:
+    case kPlayNoAudioOutput:
+    case kPlayUnavailable:
+      untilPlaying_ = false;
+      current_.clear();
+      ShowLogo({});
+      break;
+    default:
+      break;
+  }
+}
+
+void StationLogo::ShowLogo(const QString& address) {
+  if (address == shown_) return;
+  shown_ = address;
+  // A logo not read yet follows through OnLogoReady.
+  Q_EMIT logoChanged(address.isEmpty() ? QImage() : logos_.Logo(address));
+}
+
+void StationLogo::OnLogoReady(const QString& address, const QImage& logo) {
+  if (address == shown_) Q_EMIT logoChanged(logo);
+}
+
+}  // namespace quenvox

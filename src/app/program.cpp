@@ -40,6 +40,7 @@ Program::Program(const EngineFactory& makeEngine) {
   playback_ = std::make_unique<PlaybackController>(*engine_, *status_);
   navigator_ = std::make_unique<TrackNavigator>(*engine_, *playback_, *selection_);
   sleepTimer_ = std::make_unique<SleepTimer>();
+  recorder_ = std::make_unique<Recorder>(*engine_);
   songs_ = std::make_unique<SongHistory>(SongHistory::DefaultPath());
   finder_ = std::make_unique<StationFinder>(*selection_);
   importer_ = std::make_unique<PlaylistImporter>(*selection_);
@@ -54,6 +55,7 @@ Program::Program(const EngineFactory& makeEngine) {
                    });
   ConnectPlayback();
   ConnectSleepTimer();
+  ConnectRecording();
   StartUp();
 }
 
@@ -177,6 +179,19 @@ void Program::ConnectSleepTimer() {
     p->StopPlayback();
     if (Config().ReadInt(keys::kSleepExit) == 1) w->Exit();
   });
+}
+
+// Ctrl+R records what plays; the status line shows for how long, the menu ticks it, and a
+// recording that had to stop is told.
+void Program::ConnectRecording() {
+  MainWindow* w = mainWindow_;
+  Recorder* r = recorder_.get();
+  QObject::connect(w, &MainWindow::recordingToggleRequested, r, &Recorder::Toggle);
+  QObject::connect(status_.get(), &PlayerStatus::nowPlayingChanged, r, &Recorder::OnNowPlaying);
+  QObject::connect(r, &Recorder::activeChanged, w, &MainWindow::ShowRecording);
+  QObject::connect(r, &Recorder::elapsedChanged, status_.get(),
+                   &PlayerStatus::ShowRecordingElapsed);
+  QObject::connect(r, &Recorder::ended, presenter_.get(), &MessagePresenter::ShowRecordingEnd);
 }
 
 void Program::ConnectStations() {

@@ -12,6 +12,7 @@
 #include "playback/options_controller.h"
 #include "playback/playback_controller.h"
 #include "playback/player_status.h"
+#include "playback/recorder.h"
 #include "playback/sleep_timer.h"
 #include "playback/song_history.h"
 #include "playback/track_navigation.h"
@@ -68,6 +69,7 @@ class Program {
 
   void ConnectPlayback();
   void ConnectSleepTimer();
+  void ConnectRecording();
   void ConnectStations();
   void ConnectOptions();
   void ConnectSearch();
@@ -88,6 +90,7 @@ class Program {
   std::unique_ptr<PlaybackController> playback_;
   std::unique_ptr<TrackNavigator> navigator_;
   std::unique_ptr<SleepTimer> sleepTimer_;
+  std::unique_ptr<Recorder> recorder_;
   std::unique_ptr<SongHistory> songs_;
   std::unique_ptr<StationFinder> finder_;
   std::unique_ptr<PlaylistImporter> importer_;

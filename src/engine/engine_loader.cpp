@@ -221,4 +221,21 @@ int EngineLoader::bufferingProgress() const {
   return engine_ ? engine_->bufferingProgress() : 0;
 }
 
+// Nothing is recorded before the engine exists: nothing plays then.
+QString EngineLoader::recordingExtension() const {
+  return engine_ ? engine_->recordingExtension() : QString();
+}
+
+bool EngineLoader::recordFrom(double fromSeconds, const QString& path) {
+  return engine_ && engine_->recordFrom(fromSeconds, path);
+}
+
+void EngineLoader::stopRecording(std::optional<double> cutAtSeconds) {
+  if (engine_) engine_->stopRecording(cutAtSeconds);
+}
+
+bool EngineLoader::recordingFailed() const {
+  return engine_ && engine_->recordingFailed();
+}
+
 }  // namespace quenvox

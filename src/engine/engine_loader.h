@@ -66,6 +66,11 @@ class EngineLoader final : public MediaEngine {
   MediaFacts currentMedia() const override;
   int bufferingProgress() const override;
 
+  QString recordingExtension() const override;
+  bool recordFrom(double fromSeconds, const QString& path) override;
+  void stopRecording(std::optional<double> cutAtSeconds) override;
+  bool recordingFailed() const override;
+
  private:
   // Creates the engine on first use; false when that fails.
   bool ensureEngine();

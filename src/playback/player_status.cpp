@@ -156,13 +156,22 @@ void PlayerStatus::ShowNowPlayingLine() {
   QString line = NowPlayingPrefix() + selection_.nowPlaying();
   if (!streamTitle_.isEmpty()) line += QStringLiteral(" — ") + streamTitle_;
   if (!sleepRemaining_.isEmpty()) line += QStringLiteral("  [睡眠 %1]").arg(sleepRemaining_);
+  if (!recordingElapsed_.isEmpty()) line += QStringLiteral("  [录音中 %1]").arg(recordingElapsed_);
   SetStatusLine(line);
   nowPlayingShown_ = true;
 }
 
-void PlayerStatus::ShowSleepRemaining(const QString& text) {
-  sleepRemaining_ = text;
+void PlayerStatus::SetNowPlayingNote(QString& note, const QString& text) {
+  note = text;
   if (nowPlayingShown_) ShowNowPlayingLine();
+}
+
+void PlayerStatus::ShowSleepRemaining(const QString& text) {
+  SetNowPlayingNote(sleepRemaining_, text);
+}
+
+void PlayerStatus::ShowRecordingElapsed(const QString& text) {
+  SetNowPlayingNote(recordingElapsed_, text);
 }
 
 void PlayerStatus::OnStatusChange() {

@@ -55,6 +55,8 @@ class PlayerStatus : public QObject {
   void SetProgressValue(int value);
   // The sleep timer's time left, shown after the now-playing line; empty when it does not count.
   void ShowSleepRemaining(const QString& text);
+  // The recording's elapsed time, shown after the now-playing line; empty when not recording.
+  void ShowRecordingElapsed(const QString& text);
   int progressMaximum() const { return progressMaximum_; }
   int progressValue() const { return progressValue_; }
   bool progressEnabled() const { return progressEnabled_; }
@@ -93,9 +95,11 @@ class PlayerStatus : public QObject {
   void RefreshStreamTitle();
   void ClearNowPlaying();
   void AnnounceNowPlaying(const QString& name);
-  // " 正在播放  " + the name, the stream's title after it when there is one, and the sleep
-  // timer's time left.
+  // " 正在播放  " + the name, the stream's title after it when there is one, the sleep timer's
+  // time left and the recording's elapsed time.
   void ShowNowPlayingLine();
+  // Sets one of the notes after the now-playing line and shows the line anew.
+  void SetNowPlayingNote(QString& note, const QString& text);
   void SetProgressEnabled(bool enabled);
 
   MediaEngine& engine_;
@@ -107,6 +111,7 @@ class PlayerStatus : public QObject {
   QString statusLine_;
   QString streamTitle_;
   QString sleepRemaining_;
+  QString recordingElapsed_;
   bool nowPlayingShown_ = false;      // the status line is the now-playing line
   bool nowPlayingAnnounced_ = false;  // nowPlayingChanged last told of something playing
   bool refusalShown_ = false;         // the status line is ShowCannotOpen's

@@ -188,6 +188,7 @@ void Program::ConnectRecording() {
   Recorder* r = recorder_.get();
   QObject::connect(w, &MainWindow::recordingToggleRequested, r, &Recorder::Toggle);
   QObject::connect(status_.get(), &PlayerStatus::nowPlayingChanged, r, &Recorder::OnNowPlaying);
+  QObject::connect(status_.get(), &PlayerStatus::playStateChanged, r, &Recorder::OnPlayState);
   QObject::connect(r, &Recorder::activeChanged, w, &MainWindow::ShowRecording);
   QObject::connect(r, &Recorder::elapsedChanged, status_.get(),
                    &PlayerStatus::ShowRecordingElapsed);

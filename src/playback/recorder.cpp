@@ -6,6 +6,8 @@
 #include <QStorageInfo>
 
 #include "core/app_paths.h"
+#include "engine/media_engine.h"
+#include "engine/position_clock.h"
 
 #include "engine/media_engine.h"
 #include "engine/position_clock.h"
@@ -148,6 +150,7 @@ void Recorder::End(RecordingEnd end) {
                                                         : std::nullopt);
   }
   folder_.clear();
+  reopened_ = false;
   ticker_.stop();
   if (wasActive) {
     Q_EMIT elapsedChanged(QString());
@@ -168,6 +171,16 @@ void Recorder::OnNowPlaying(const QString& name, const QString& title) {
   if (!newTitle) return;
   const std::optional<double> since = engine_.currentMedia().streamTitleSince;
   StartFile(since && !title.isEmpty() ? *since : engine_.currentPosition(), title);
+}
+
+void Recorder::OnPlayState(int state) {
+  if (!active()) return;
+  if (state == kPlayReconnecting) {
+    reopened_ = true;
+  } else if (state == kPlayPlaying && reopened_) {
+    reopened_ = false;
+    StartFile(engine_.currentPosition(), title_);
+  }
 }
 
 void Recorder::Tick() {

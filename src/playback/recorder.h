@@ -64,6 +64,9 @@ class Recorder : public QObject {
   // What plays (the player status' now-playing signal): a new title starts a new file; nothing
   // playing (empty name) ends the recording.
   void OnNowPlaying(const QString& name, const QString& title);
+  // Every play state (the player status' signal): a stream that dropped and was opened again is
+  // recorded on into a new file, for the engine's writing ended with the dropped one.
+  void OnPlayState(int state);
   // Once a second while recording: the elapsed time, the disk and the engine's writes.
   void Tick();
 
@@ -86,6 +89,7 @@ class Recorder : public QObject {
   QString title_;
   QString folder_;  // empty while not recording
   QString extension_;
+  bool reopened_ = false;  // the stream dropped while recording and is being opened again
   QStringList files_;
 };
 

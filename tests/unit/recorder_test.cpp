@@ -152,6 +152,19 @@ TEST_F(RecorderTest, PlaybackEndingEndsTheRecording) {
   EXPECT_EQ(ends_[0][0].value<RecordingEnd>(), RecordingEnd::Finished);
 }
 
+TEST_F(RecorderTest, AStreamOpenedAgainGoesOnInANewFile) {
+  recorder_.OnNowPlaying(QStringLiteral("Radio One"), QStringLiteral("Song A"));
+  recorder_.Start();
+  recorder_.OnPlayState(kPlayBuffering);
+  recorder_.OnPlayState(kPlayPlaying);
+  recorder_.OnPlayState(kPlayReconnecting);
+  engine_.position = 0.5;
+  recorder_.OnPlayState(kPlayPlaying);
+  EXPECT_TRUE(recorder_.active());
+  EXPECT_EQ(Calls(), (std::vector<QString>{QStringLiteral("record 10 <time> Song A.mp3"),
+                                           QStringLiteral("record 0.5 <time> Song A.mp3")}));
+}
+
 TEST_F(RecorderTest, WhatCannotStartOrGoOnIsTold) {
   // Nothing plays.
   recorder_.Start();

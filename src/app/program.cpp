@@ -40,7 +40,7 @@ Program::Program(const EngineFactory& makeEngine) {
   playback_ = std::make_unique<PlaybackController>(*engine_, *status_);
   navigator_ = std::make_unique<TrackNavigator>(*engine_, *playback_, *selection_);
   sleepTimer_ = std::make_unique<SleepTimer>();
-  recorder_ = std::make_unique<Recorder>(*engine_);
+  recorder_ = std::make_unique<Recorder>(*engine_, *selection_);
   songs_ = std::make_unique<SongHistory>(SongHistory::DefaultPath());
   finder_ = std::make_unique<StationFinder>(*selection_);
   importer_ = std::make_unique<PlaylistImporter>(*selection_);

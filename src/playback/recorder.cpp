@@ -6,11 +6,14 @@
 #include <QStorageInfo>
 
 #include "core/app_paths.h"
+#include "core/text.h"
 #include "engine/media_engine.h"
 #include "engine/position_clock.h"
+#include "stations/station_selection.h"
 
 #include "engine/media_engine.h"
 #include "engine/position_clock.h"
+#include "stations/station_selection.h"
 
 namespace quenvox {
 namespace {
@@ -79,7 +82,8 @@ QString StationRecordingFolder(const QString& station) {
   return QDir(base).filePath(QStringLiteral("Quenvox/") + SafeFileName(station));
 }
 
-Recorder::Recorder(MediaEngine& engine, QObject* parent) : QObject(parent), engine_(engine) {
+Recorder::Recorder(MediaEngine& engine, const StationSelection& selection, QObject* parent)
+    : QObject(parent), engine_(engine), selection_(selection) {
   ticker_.setInterval(1000);
   connect(&ticker_, &QTimer::timeout, this, &Recorder::Tick);
 }
@@ -94,6 +98,9 @@ void Recorder::Toggle() {
 
 void Recorder::Start() {
   if (active()) return;
+  // Read now: the player status tells what plays only a moment after it has started.
+  station_ = selection_.nowPlaying();
+  title_ = CleanTitle(engine_.currentMedia().streamTitle);
   extension_ = engine_.recordingExtension();
   if (extension_.isEmpty() || station_.isEmpty()) {
     Q_EMIT ended(RecordingEnd::NothingToRecord, QString());

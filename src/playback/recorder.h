@@ -12,6 +12,7 @@
 namespace quenvox {
 
 class MediaEngine;
+class StationSelection;
 
 namespace keys {
 // The folder recordings go to (a "Quenvox" folder in it holds one folder per station); empty:
@@ -51,7 +52,7 @@ class Recorder : public QObject {
   // may fail: the recording stops before it does.
   static constexpr qint64 kMinFreeBytes = 512 * 1024;
 
-  explicit Recorder(MediaEngine& engine, QObject* parent = nullptr);
+  Recorder(MediaEngine& engine, const StationSelection& selection, QObject* parent = nullptr);
 
   // Starts recording what plays, or stops the recording under way.
   void Toggle();
@@ -83,6 +84,7 @@ class Recorder : public QObject {
   bool StartFile(double fromSeconds, const QString& title);
 
   MediaEngine& engine_;
+  const StationSelection& selection_;
   QTimer ticker_;
   QElapsedTimer elapsed_;
   QString station_;

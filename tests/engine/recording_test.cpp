@@ -15,6 +15,7 @@
 #include "core/text.h"
 #include "engine_harness.h"
 #include "playback/recorder.h"
+#include "stations/station_selection.h"
 #include "support/full_disk.h"
 #include "support/gbk_file.h"
 #include "support/http_wait.h"
@@ -92,7 +93,8 @@ class RecordingTest : public EngineTestBase {
     BuildAppPaths();
     UseRecordFolder(music_.path());
     engine_.reset(QuenvoxCreateEngine(testEngineOptions()));
-    recorder_ = std::make_unique<Recorder>(*engine_);
+    selection_.setNowPlaying(kStation);
+    recorder_ = std::make_unique<Recorder>(*engine_, selection_);
     ends_ = std::make_unique<QSignalSpy>(recorder_.get(), &Recorder::ended);
     // The player status tells the recorder what plays as it polls the engine.
     QObject::connect(&titles_, &QTimer::timeout, recorder_.get(), [this] {
@@ -140,6 +142,7 @@ class RecordingTest : public EngineTestBase {
   QTemporaryDir programDir_;
   QTemporaryDir music_;
   std::unique_ptr<MediaEngine> engine_;
+  StationSelection selection_;
   std::unique_ptr<Recorder> recorder_;
   std::unique_ptr<QSignalSpy> ends_;
   QTimer titles_;

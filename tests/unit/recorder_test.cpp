@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "playback/recorder.h"
+#include "stations/station_selection.h"
 #include "support/print_qt.h"
 #include "support/program_dir.h"
 #include "support/scoped_env.h"
@@ -88,6 +89,7 @@ class RecorderTest : public ProgramDirTest {
     WriteConfig(QStringLiteral("[main]\nrecorddir=") + music_.path());
     engine_.recordExtension = QStringLiteral("mp3");
     engine_.position = 10;
+    selection_.setNowPlaying(QStringLiteral("Radio One"));
   }
   // The engine's calls, the time stamps of the file names replaced by "<time>".
   std::vector<QString> Calls() const {
@@ -102,7 +104,8 @@ class RecorderTest : public ProgramDirTest {
 
   QTemporaryDir music_;
   ScriptedEngine engine_;
-  Recorder recorder_{engine_};
+  StationSelection selection_;
+  Recorder recorder_{engine_, selection_};
   QSignalSpy ends_{&recorder_, &Recorder::ended};
   QSignalSpy active_{&recorder_, &Recorder::activeChanged};
 };
@@ -119,7 +122,7 @@ TEST_F(RecorderTest, OneFilePerTitleCutWhereTheTitleBeganToBeHeard) {
       {"", std::nullopt, "record 10 <time>.mp3"},  // no title: cut at what is heard now
       {"Song D", 19.0, "record 19 <time> Song D.mp3"},
   };
-  recorder_.OnNowPlaying(QStringLiteral("Radio One"), QStringLiteral("Song A"));
+  engine_.media.streamTitle = QStringLiteral("Song A");
   recorder_.Start();
   ASSERT_TRUE(recorder_.active());
   std::vector<QString> expected{QStringLiteral("record 10 <time> Song A.mp3")};
@@ -142,7 +145,6 @@ TEST_F(RecorderTest, OneFilePerTitleCutWhereTheTitleBeganToBeHeard) {
 }
 
 TEST_F(RecorderTest, PlaybackEndingEndsTheRecording) {
-  recorder_.OnNowPlaying(QStringLiteral("Radio One"), QString());
   recorder_.Start();
   recorder_.OnNowPlaying(QString(), QString());
   EXPECT_FALSE(recorder_.active());
@@ -153,7 +155,7 @@ TEST_F(RecorderTest, PlaybackEndingEndsTheRecording) {
 }
 
 TEST_F(RecorderTest, AStreamOpenedAgainGoesOnInANewFile) {
-  recorder_.OnNowPlaying(QStringLiteral("Radio One"), QStringLiteral("Song A"));
+  engine_.media.streamTitle = QStringLiteral("Song A");
   recorder_.Start();
   recorder_.OnPlayState(kPlayBuffering);
   recorder_.OnPlayState(kPlayPlaying);
@@ -167,9 +169,10 @@ TEST_F(RecorderTest, AStreamOpenedAgainGoesOnInANewFile) {
 
 TEST_F(RecorderTest, WhatCannotStartOrGoOnIsTold) {
   // Nothing plays.
+  selection_.setNowPlaying(QString());
   recorder_.Start();
   // A station that cannot be recorded.
-  recorder_.OnNowPlaying(QStringLiteral("Radio One"), QString());
+  selection_.setNowPlaying(QStringLiteral("Radio One"));
   engine_.recordExtension.clear();
   recorder_.Start();
   // The engine could not write: its file is not written again.

@@ -194,6 +194,7 @@ class MpvEngine final : public MediaEngine {
   // The recording's file being written, and the position it starts at.
   bool recording_ = false;
   bool recordingFailed_ = false;
+  bool keepingPlayed_ = false;  // mpv's cache is seekable and keeps what has played
   QString recordPath_;
   double recordStart_ = 0;
 
@@ -906,24 +907,26 @@ QString MpvEngine::recordingExtension() const {
 //   (what a crash or a full disk leaves), and once the next title is heard it is written again
 //   as exactly the range heard, which mpv still holds (a song of 3 s: 3.00 +- 0.06 s; a write
 //   takes well under a millisecond on mpv's thread).
-// - Only a seekable cache has positions to dump from: it is on while recording, and keeps up to
-//   kPlayedStreamKeptWhileRecording of played stream for the next cut; a song longer than that
-//   keeps the end it was written with.
+// - Only a seekable cache has positions to dump from: it is on while recording a stream with
+//   titles. It keeps what has played whatever the bound of the back buffer: about 2.6 MB a
+//   minute of 128 kbit/s MP3 (measured at 50 times the speed of play), growing only while it is
+//   on. A song whose start it no longer holds keeps the end it was written with.
 // - mpv buffers a file's writes in blocks of 256 KiB and reports no failed write, only a file that
 //   cannot be opened (see recordingFailed).
 bool MpvEngine::recordFrom(double fromSeconds, const QString& path) {
   if (!usable() || !ownsCurrentFile() || !restarted_) return false;
   double start = fromSeconds;
-  if (recording_) {
-    finishRecordedFile(fromSeconds);
-  } else {
-    // mpv held no positions before: the first file begins where the stream has been read.
-    keepPlayedStream(true);
+  if (recording_) finishRecordedFile(fromSeconds);
+  if (!keepingPlayed_) {
+    // mpv holds no positions: the file begins where the stream has been read.
     if (double read = 0;
         mpv_get_property(mpv_, "demuxer-cache-time", MPV_FORMAT_DOUBLE, &read) >= 0) {
       start = std::max(start, read);
     }
   }
+  // Only a stream with titles is cut: one without is written as it is read, and mpv keeps
+  // nothing of it for a cut (for television that would be megabytes a minute).
+  keepPlayedStream(!icyTitle_.isEmpty());
   recording_ = true;
   recordingFailed_ = false;
   recordPath_ = path;
@@ -989,7 +992,8 @@ void MpvEngine::writeRecording(const QByteArray& from, const QByteArray& to, con
 }
 
 void MpvEngine::keepPlayedStream(bool on) {
-  if (!usable()) return;
+  if (!usable() || on == keepingPlayed_) return;
+  keepingPlayed_ = on;
   const char* seekable = on ? "yes" : "no";
   // While recording: the played stream back to the start of a long song; else as set at start.
   const char* backBytes = on ? kPlayedStreamKeptWhileRecording : kPlayedStreamKept;

@@ -150,7 +150,7 @@ void Recorder::Stop() {
 
 void Recorder::End(RecordingEnd end) {
   const QString folder = folder_.isEmpty() ? StationRecordingFolder(station_) : folder_;
-  const bool wasActive = active();
+  const bool wasActive = active() && !files_.isEmpty();  // its first file had begun
   if (wasActive) {
     // A failed write is not written again: that could lose what the file holds.
     engine_.stopRecording(end == RecordingEnd::Finished ? std::optional(engine_.currentPosition())

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStorageInfo>
 
@@ -60,10 +61,12 @@ QString SafeFileName(const QString& name, int maxBytes) {
   return safe.isEmpty() ? QStringLiteral("_") : safe;
 }
 
-QString RecordingFileName(const QDateTime& start, const QString& title, const QString& extension) {
+QString RecordingFileName(const QDateTime& start, const QString& title, const QString& extension,
+                          int copy) {
   constexpr int kMaxBytes = 200;
   const QString stamp = start.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
-  const QString suffix = u'.' + extension;
+  const QString suffix =
+      (copy > 1 ? QStringLiteral(" (%1)").arg(copy) : QString()) + u'.' + extension;
   if (TrimDotsAndBlanks(title).isEmpty()) return stamp + suffix;
   const int room = kMaxBytes - static_cast<int>((stamp + u' ' + suffix).toUtf8().size());
   return stamp + u' ' + SafeFileName(title, room) + suffix;
@@ -121,8 +124,12 @@ void Recorder::Start() {
 }
 
 bool Recorder::StartFile(double fromSeconds, const QString& title) {
-  const QString path =
-      QDir(folder_).filePath(RecordingFileName(QDateTime::currentDateTime(), title, extension_));
+  // A name taken already (a stream opened again within the second) gets a number.
+  const QDateTime now = QDateTime::currentDateTime();
+  QString path;
+  for (int copy = 1; path.isEmpty() || QFileInfo::exists(path); ++copy) {
+    path = QDir(folder_).filePath(RecordingFileName(now, title, extension_, copy));
+  }
   // mpv reports a file it cannot open only later; one that cannot be created is told now.
   QFile probe(path);
   if (!probe.open(QIODevice::WriteOnly)) {

@@ -25,8 +25,10 @@ inline constexpr ConfigKey kRecordFolder{u"main", u"recorddir"};
 // `maxBytes` bytes of UTF-8 cut on a character boundary; "_" when nothing is left.
 QString SafeFileName(const QString& name, int maxBytes = 200);
 // "YYYY-MM-DD HH-MM-SS <title>.<extension>", the title made safe and cut so that the whole name
-// is at most 200 bytes; "YYYY-MM-DD HH-MM-SS.<extension>" without a title.
-QString RecordingFileName(const QDateTime& start, const QString& title, const QString& extension);
+// is at most 200 bytes; "YYYY-MM-DD HH-MM-SS.<extension>" without a title. A `copy` from 2 on
+// (a name already taken) comes before the extension as " (2)".
+QString RecordingFileName(const QDateTime& start, const QString& title, const QString& extension,
+                          int copy = 1);
 // $XDG_MUSIC_DIR, else the music folder the desktop names (user-dirs.dirs), else ~/Music.
 QString MusicFolder();
 // Where a station's recordings go: <kRecordFolder or the music folder>/Quenvox/<station>.

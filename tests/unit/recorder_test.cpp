@@ -58,10 +58,16 @@ TEST(RecordingNameTest, FileNames) {
   for (const auto& c : cases) {
     EXPECT_EQ(RecordingFileName(start, c.title, QStringLiteral("mp3")), QString::fromUtf8(c.name));
   }
+  EXPECT_EQ(RecordingFileName(start, QStringLiteral("Song"), QStringLiteral("ts"), 2),
+            QStringLiteral("2027-01-03 21-05-09 Song (2).ts"));
   // 24 bytes around the title leave 176 for it: 58 characters of three bytes.
   const QString name = RecordingFileName(start, QString(300, QChar(u'你')), QStringLiteral("mp3"));
   EXPECT_EQ(name, QStringLiteral("2027-01-03 21-05-09 ") + QString(58, QChar(u'你')) + ".mp3");
   EXPECT_LE(name.toUtf8().size(), 200);
+  EXPECT_LE(RecordingFileName(start, QString(300, QChar(u'你')), QStringLiteral("mp3"), 12)
+                .toUtf8()
+                .size(),
+            200);
 }
 
 TEST(RecordingNameTest, MusicFolderIsTheDesktopsUnlessNamed) {
@@ -163,8 +169,13 @@ TEST_F(RecorderTest, AStreamOpenedAgainGoesOnInANewFile) {
   engine_.position = 0.5;
   recorder_.OnPlayState(kPlayPlaying);
   EXPECT_TRUE(recorder_.active());
-  EXPECT_EQ(Calls(), (std::vector<QString>{QStringLiteral("record 10 <time> Song A.mp3"),
-                                           QStringLiteral("record 0.5 <time> Song A.mp3")}));
+  const std::vector<QString> calls = Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0], QStringLiteral("record 10 <time> Song A.mp3"));
+  // A new file, numbered when it began within the same second as the first.
+  EXPECT_TRUE(calls[1].startsWith(QStringLiteral("record 0.5 <time> Song A"))) << calls[1].toStdString();
+  ASSERT_EQ(recorder_.files().size(), 2);
+  EXPECT_NE(recorder_.files()[0], recorder_.files()[1]);
 }
 
 TEST_F(RecorderTest, WhatCannotStartOrGoOnIsTold) {

@@ -114,10 +114,11 @@ void MessagePresenter::ShowRecordingEnd(RecordingEnd end, const QString& folder)
       text = QStringLiteral("没有可以录音的节目：请先播放一个电台。");
       break;
     case RecordingEnd::FolderUnwritable:
-      text = QStringLiteral("录音已停止：无法写入文件夹\n%1").arg(QDir::toNativeSeparators(folder));
+      text =
+          QStringLiteral("录音已停止：无法写入文件夹\r\n%1").arg(QDir::toNativeSeparators(folder));
       break;
     case RecordingEnd::DiskFull:
-      text = QStringLiteral("录音已停止：磁盘已满。已录下的部分保存在\n%1")
+      text = QStringLiteral("录音已停止：磁盘已满。已录下的部分保存在\r\n%1")
                  .arg(QDir::toNativeSeparators(folder));
       break;
   }

@@ -86,12 +86,12 @@ TEST_F(PresenterTest, EachOutcomeShowsItsBox) {
       {[](MessagePresenter&) { MessagePresenter::ShowSkinMissing(); },
        QStringLiteral("|皮肤未找到!"), PromptIcon::None, PromptButtons::Ok},
       {[](MessagePresenter& p) { p.ShowRecordingEnd(RecordingEnd::DiskFull, "/m/Quenvox/R"); },
-       QStringLiteral("Quenvox|录音已停止：磁盘已满。已录下的部分保存在\n/m/Quenvox/R"),
+       QStringLiteral("Quenvox|录音已停止：磁盘已满。已录下的部分保存在\r\n/m/Quenvox/R"),
        PromptIcon::Warning, PromptButtons::Ok},
       {[](MessagePresenter& p) {
          p.ShowRecordingEnd(RecordingEnd::FolderUnwritable, "/m/Quenvox/R");
        },
-       QStringLiteral("Quenvox|录音已停止：无法写入文件夹\n/m/Quenvox/R"), PromptIcon::Warning,
+       QStringLiteral("Quenvox|录音已停止：无法写入文件夹\r\n/m/Quenvox/R"), PromptIcon::Warning,
        PromptButtons::Ok},
       {[](MessagePresenter& p) { p.ShowRecordingEnd(RecordingEnd::NothingToRecord, QString()); },
        QStringLiteral("Quenvox|没有可以录音的节目：请先播放一个电台。"), PromptIcon::Warning,

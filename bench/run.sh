@@ -20,7 +20,7 @@ failed=()
 for name in config_bench station_list_bench station_list_gate_bench station_window_bench \
   engine_start_bench reconnect_bench status_tick_bench ad_rotator_bench network_wait_bench \
   playlist_bench own_stations_bench playlist_import_bench programme_guide_bench \
-  directory_bench; do
+  directory_bench recording_cpu_bench; do
   exe=$build/bench/$name
   [[ -x $exe ]] || continue
   echo "== $name"

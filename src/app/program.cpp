@@ -45,6 +45,7 @@ Program::Program(const EngineFactory& makeEngine) {
   navigator_ = std::make_unique<TrackNavigator>(*engine_, *playback_, *selection_);
   sleepTimer_ = std::make_unique<SleepTimer>();
   trackChooser_ = std::make_unique<TrackChooser>(*engine_);
+  recorder_ = std::make_unique<Recorder>(*engine_, *selection_);
   songs_ = std::make_unique<SongHistory>(SongHistory::DefaultPath());
   finder_ = std::make_unique<StationFinder>(*selection_);
   importer_ = std::make_unique<PlaylistImporter>(*selection_);
@@ -62,6 +63,7 @@ Program::Program(const EngineFactory& makeEngine) {
   ConnectProgrammeGuide();
   ConnectTracks();
   ConnectAlarm();
+  ConnectRecording();
   StartUp();
 }
 
@@ -220,6 +222,20 @@ void Program::ShowAlarmWindow() {
   alarmWindow_->Open(alarm_->settings(), AlarmStationChoices(*selection_, alarm_->settings()));
 }
 
+// Ctrl+R records what plays; the status line shows for how long, the menu ticks it, and a
+// recording that had to stop is told.
+void Program::ConnectRecording() {
+  MainWindow* w = mainWindow_;
+  Recorder* r = recorder_.get();
+  QObject::connect(w, &MainWindow::recordingToggleRequested, r, &Recorder::Toggle);
+  QObject::connect(status_.get(), &PlayerStatus::nowPlayingChanged, r, &Recorder::OnNowPlaying);
+  QObject::connect(status_.get(), &PlayerStatus::playStateChanged, r, &Recorder::OnPlayState);
+  QObject::connect(r, &Recorder::activeChanged, w, &MainWindow::ShowRecording);
+  QObject::connect(r, &Recorder::elapsedChanged, status_.get(),
+                   &PlayerStatus::ShowRecordingElapsed);
+  QObject::connect(r, &Recorder::ended, presenter_.get(), &MessagePresenter::ShowRecordingEnd);
+}
+
 void Program::ConnectStations() {
   StationListWindow* l = stationList_;
   TrackNavigator* n = navigator_.get();
@@ -277,8 +293,8 @@ void Program::ConnectSearch() {
                    &TrackNavigator::PlaySelectedStation);
 }
 
-// The directory window plays and keeps stations; the kept ones are checked by hand and weekly, and
-// the lists show which do not work.
+// The directory window plays and keeps stations; the kept ones are checked by hand and weekly,
+// and the lists show which do not work.
 void Program::ConnectDirectory() {
   directory_ = std::make_unique<StationDirectory>();
   logos_ = std::make_unique<LogoCache>();

@@ -17,6 +17,7 @@
 #include "playback/options_controller.h"
 #include "playback/playback_controller.h"
 #include "playback/player_status.h"
+#include "playback/recorder.h"
 #include "playback/sleep_timer.h"
 #include "playback/song_history.h"
 #include "playback/station_keeper.h"
@@ -90,6 +91,7 @@ class Program {
   void ConnectAlarm();
   // Opens the alarm window, or brings the open one to the front.
   void ShowAlarmWindow();
+  void ConnectRecording();
   void ConnectStations();
   void ConnectOptions();
   void ConnectSearch();
@@ -117,6 +119,7 @@ class Program {
   std::unique_ptr<Alarm> alarm_;
   std::unique_ptr<AlarmRinger> alarmRinger_;
   QPointer<AlarmWindow> alarmWindow_;
+  std::unique_ptr<Recorder> recorder_;
   std::unique_ptr<SongHistory> songs_;
   std::unique_ptr<StationFinder> finder_;
   std::unique_ptr<PlaylistImporter> importer_;

@@ -242,4 +242,21 @@ void EngineLoader::setPreferredLanguages(const TrackLanguages& languages) {
   if (engine_) engine_->setPreferredLanguages(languages);
 }
 
+// Nothing is recorded before the engine exists: nothing plays then.
+QString EngineLoader::recordingExtension() const {
+  return engine_ ? engine_->recordingExtension() : QString();
+}
+
+bool EngineLoader::recordFrom(double fromSeconds, const QString& path) {
+  return engine_ && engine_->recordFrom(fromSeconds, path);
+}
+
+void EngineLoader::stopRecording(std::optional<double> cutAtSeconds) {
+  if (engine_) engine_->stopRecording(cutAtSeconds);
+}
+
+bool EngineLoader::recordingFailed() const {
+  return engine_ && engine_->recordingFailed();
+}
+
 }  // namespace quenvox

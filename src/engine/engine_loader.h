@@ -70,6 +70,10 @@ class EngineLoader final : public MediaEngine {
   std::vector<MediaTrack> tracks() const override;
   void selectTrack(TrackKind kind, int id) override;
   void setPreferredLanguages(const TrackLanguages& languages) override;
+  QString recordingExtension() const override;
+  bool recordFrom(double fromSeconds, const QString& path) override;
+  void stopRecording(std::optional<double> cutAtSeconds) override;
+  bool recordingFailed() const override;
 
  private:
   // Creates the engine on first use; false when that fails.

@@ -53,6 +53,9 @@ struct MediaFacts {
   QString title;        // the stream's current title (ICY), else the file's title
   QString streamTitle;  // the stream's current title only; empty when it sends none
   QString stationName;  // the station's name (ICY)
+  // Seconds of currentPosition() at which the stream's current title began to be heard; none
+  // while it sends none.
+  std::optional<double> streamTitleSince;
 };
 
 // What the engine sends with every request for an address (the segments and keys of a stream
@@ -160,6 +163,23 @@ class MediaEngine {
   virtual void selectTrack(TrackKind kind, int id) = 0;
   // Applied at every start from then on; a choice made with selectTrack lasts for its item only.
   virtual void setPreferredLanguages(const TrackLanguages& languages) = 0;
+  // Recording: the stream as it arrives, written in its own format without re-encoding. Positions
+  // are seconds of currentPosition(), that is of what is heard.
+  // The file name extension of the stream's own format ("mp3", "aac", "ts" for HLS); empty when
+  // nothing plays that can be recorded.
+  virtual QString recordingExtension() const { return {}; }
+  // Writes what plays from `fromSeconds` on into `path` and goes on as the stream arrives. A
+  // writing under way ends first, cut at `fromSeconds`. False when nothing can be recorded.
+  virtual bool recordFrom(double fromSeconds, const QString& path) {
+    Q_UNUSED(fromSeconds);
+    Q_UNUSED(path);
+    return false;
+  }
+  // Ends the writing under way: cut at `cutAtSeconds`, or left as written so far when none
+  // (the file is not written again: on a full disk that would lose what it holds).
+  virtual void stopRecording(std::optional<double> cutAtSeconds) { Q_UNUSED(cutAtSeconds); }
+  // Whether a file of the recording could not be opened or written since recordFrom.
+  virtual bool recordingFailed() const { return false; }
 
  protected:
   void raiseOpenStateChange(int state) const {

@@ -10,6 +10,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -33,6 +34,10 @@ namespace quenvox {
 namespace {
 
 Q_LOGGING_CATEGORY(lcEngine, "quenvox.engine", QtInfoMsg)
+
+// What mpv keeps of the stream that has played (see the options), and while recording.
+constexpr char kPlayedStreamKept[] = "1MiB";
+constexpr char kPlayedStreamKeptWhileRecording[] = "64MiB";
 
 // Reply ids of our asynchronous requests: 0 for fire-and-forget requests, loads count up from 1.
 constexpr uint64_t kNoReply = 0;
@@ -103,6 +108,10 @@ class MpvEngine final : public MediaEngine {
   std::vector<MediaTrack> tracks() const override { return tracks_; }
   void selectTrack(TrackKind kind, int id) override;
   void setPreferredLanguages(const TrackLanguages& languages) override;
+  QString recordingExtension() const override;
+  bool recordFrom(double fromSeconds, const QString& path) override;
+  void stopRecording(std::optional<double> cutAtSeconds) override;
+  bool recordingFailed() const override { return recordingFailed_; }
 
  private:
   struct ObservedProperty {
@@ -113,6 +122,7 @@ class MpvEngine final : public MediaEngine {
   };
   static const ObservedProperty kObservedProperties[];
   static const uint64_t kLengthReply;  // the reply id of the length's observation
+  static constexpr uint64_t kRecordReply = ~uint64_t{0};  // replies to the recording's writes
 
   static void onWakeup(void* context);
   void drainEvents();
@@ -147,6 +157,15 @@ class MpvEngine final : public MediaEngine {
   void chooseTracksByLanguage();
   void setPause(bool on);
   void resumeState();
+
+  // Writes the recording's current file anew with what was heard up to `atSeconds`, as far as
+  // mpv still holds it; else ends its writing where the stream had been read.
+  void finishRecordedFile(double atSeconds);
+  std::optional<double> heldRangeStart(double atSeconds) const;
+  void writeRecording(const QByteArray& from, const QByteArray& to, const QString& path);
+  // mpv keeps what has played while recording, for the next cut to write again.
+  void keepPlayedStream(bool on);
+  std::optional<double> heardPosition() const;
 
   void setPlayState(int state);
   void setOpenState(int state);
@@ -208,6 +227,14 @@ class MpvEngine final : public MediaEngine {
   RequestHeaders headers_;                 // sent with every load from now on
   QByteArray defaultUserAgent_;            // mpv's own
   std::array<QByteArray, 2> sentHeaders_;  // user-agent and referrer as mpv has them
+  std::optional<double> titleSince_;
+
+  // The recording's file being written, and the position it starts at.
+  bool recording_ = false;
+  bool recordingFailed_ = false;
+  bool keepingPlayed_ = false;  // mpv's cache is seekable and keeps what has played
+  QString recordPath_;
+  double recordStart_ = 0;
 
   QTimer reconnectTimer_;
   bool reconnecting_ = false;
@@ -282,7 +309,7 @@ MpvEngine::MpvEngine(const EngineOptions& options) : options_(options), reconnec
       // 50 MiB of played stream by default, and the player's memory grew with every minute of
       // play until it was full. A little is kept: a stream's titles travel with its packets, and
       // with none kept behind, mpv dropped them.
-      {"demuxer-max-back-bytes", "1MiB"},
+      {"demuxer-max-back-bytes", kPlayedStreamKept},
       // Minutes of any station ahead, not mpv's 150 MiB.
       {"demuxer-max-bytes", "32MiB"},
       // A seekable cache keeps every packet that has played, whatever the back buffer's bound:
@@ -395,6 +422,13 @@ void MpvEngine::handleEvent(const mpv_event& event) {
 }
 
 void MpvEngine::onCommandReply(const mpv_event& event) {
+  if (event.reply_userdata == kRecordReply) {
+    if (event.error < 0) {
+      qCDebug(lcEngine) << "mpv could not write the recording:" << mpv_error_string(event.error);
+      recordingFailed_ = true;
+    }
+    return;
+  }
   if (event.reply_userdata == kNoReply) {
     if (event.error < 0)
       qCDebug(lcEngine) << "mpv request failed:" << mpv_error_string(event.error);
@@ -613,8 +647,14 @@ void MpvEngine::onDuration(const mpv_event_property& property) {
 }
 
 void MpvEngine::onMetadata(const mpv_event_property& property) {
+  const QString previousTitle = icyTitle_;
   icyTitle_.clear();
   icyName_.clear();
+  const auto noteTitleChange = qScopeGuard([this, &previousTitle] {
+    if (icyTitle_ == previousTitle) return;
+    // mpv tells a stream's title when playback reaches it: the position now is where it begins.
+    titleSince_ = icyTitle_.isEmpty() ? std::nullopt : heardPosition();
+  });
   if (property.format != MPV_FORMAT_NODE) return;
   const auto* node = static_cast<const mpv_node*>(property.data);
   if (node->format != MPV_FORMAT_NODE_MAP) return;
@@ -825,6 +865,7 @@ void MpvEngine::forgetItem() {
   icyName_.clear();
   mediaTitle_.clear();
   setTracks({});
+  titleSince_.reset();
 }
 
 void MpvEngine::stop() {
@@ -973,7 +1014,139 @@ MediaFacts MpvEngine::currentMedia() const {
       .title = icyTitle_.isEmpty() ? mediaTitle_ : icyTitle_,
       .streamTitle = icyTitle_,
       .stationName = icyName_,
+      .streamTitleSince = titleSince_,
   };
+}
+
+std::optional<double> MpvEngine::heardPosition() const {
+  double seconds = 0;
+  if (!ownsCurrentFile() || mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0) {
+    return std::nullopt;
+  }
+  return seconds;
+}
+
+// mpv names the demuxer's format ("mp3", "hls", "matroska,webm"); the recording is written in
+// the container that holds the same packets.
+QString MpvEngine::recordingExtension() const {
+  if (!usable() || !ownsCurrentFile() || !restarted_) return {};
+  char* format = mpv_get_property_string(mpv_, "file-format");
+  if (!format) return {};
+  const QString name = QString::fromUtf8(format).section(u',', 0, 0);
+  mpv_free(format);
+  static const std::pair<QLatin1String, QLatin1String> kExtensions[] = {
+      {QLatin1String("mp3"), QLatin1String("mp3")}, {QLatin1String("aac"), QLatin1String("aac")},
+      {QLatin1String("hls"), QLatin1String("ts")},  {QLatin1String("mpegts"), QLatin1String("ts")},
+      {QLatin1String("ogg"), QLatin1String("ogg")}, {QLatin1String("flac"), QLatin1String("flac")},
+      {QLatin1String("wav"), QLatin1String("wav")}, {QLatin1String("mov"), QLatin1String("mp4")},
+      {QLatin1String("asf"), QLatin1String("asf")}, {QLatin1String("flv"), QLatin1String("flv")},
+  };
+  for (const auto& [format, extension] : kExtensions) {
+    if (name == format) return extension;
+  }
+  return QStringLiteral("mkv");
+}
+
+// mpv writes a recording with its cache dump (`dump-cache`): from a position on, and on as the
+// stream is read (continuous), or one range it holds. Measured with libmpv 0.35 here:
+// - mpv tells a title when playback reaches it, but the continuous writing follows the network
+//   read, seconds ahead of what is heard. A file cut when the next title is heard would hold the
+//   first seconds of the next song. So each file is written continuously while its song plays
+//   (what a crash or a full disk leaves), and once the next title is heard it is written again
+//   as exactly the range heard, which mpv still holds (a song of 3 s: 3.00 +- 0.06 s; a write
+//   takes well under a millisecond on mpv's thread).
+// - Only a seekable cache has positions to dump from: it is on while recording a stream with
+//   titles. It keeps what has played whatever the bound of the back buffer: about 2.6 MB a
+//   minute of 128 kbit/s MP3 (measured at 50 times the speed of play), growing only while it is
+//   on. A song whose start it no longer holds keeps the end it was written with.
+// - mpv buffers a file's writes in blocks of 256 KiB and reports no failed write, only a file that
+//   cannot be opened (see recordingFailed).
+bool MpvEngine::recordFrom(double fromSeconds, const QString& path) {
+  if (!usable() || !ownsCurrentFile() || !restarted_) return false;
+  double start = fromSeconds;
+  if (recording_) finishRecordedFile(fromSeconds);
+  if (!keepingPlayed_) {
+    // mpv holds no positions: the file begins where the stream has been read.
+    if (double read = 0;
+        mpv_get_property(mpv_, "demuxer-cache-time", MPV_FORMAT_DOUBLE, &read) >= 0) {
+      start = std::max(start, read);
+    }
+  }
+  // Only a stream with titles is cut: one without is written as it is read, and mpv keeps
+  // nothing of it for a cut (for television that would be megabytes a minute).
+  keepPlayedStream(!icyTitle_.isEmpty());
+  recording_ = true;
+  recordingFailed_ = false;
+  recordPath_ = path;
+  recordStart_ = start;
+  writeRecording(QByteArray::number(fromSeconds, 'f', 3), QByteArrayLiteral("no"), path);
+  return true;
+}
+
+void MpvEngine::stopRecording(std::optional<double> cutAtSeconds) {
+  if (!recording_) return;
+  recording_ = false;
+  if (cutAtSeconds && ownsCurrentFile()) {
+    finishRecordedFile(*cutAtSeconds);
+  } else if (usable()) {
+    writeRecording(QByteArrayLiteral("0"), QByteArrayLiteral("no"), QString());  // stops it
+  }
+  keepPlayedStream(false);
+}
+
+void MpvEngine::finishRecordedFile(double atSeconds) {
+  const std::optional<double> heldFrom = heldRangeStart(atSeconds);
+  // The file is written again only when mpv holds all of it (within a few packets).
+  constexpr double kTolerance = 0.5;
+  if (heldFrom && *heldFrom <= recordStart_ + kTolerance && recordStart_ < atSeconds) {
+    writeRecording(QByteArray::number(std::max(recordStart_, *heldFrom), 'f', 3),
+                   QByteArray::number(atSeconds, 'f', 3), recordPath_);
+  } else {
+    writeRecording(QByteArrayLiteral("0"), QByteArrayLiteral("no"), QString());  // stops it
+  }
+}
+
+// The start of the stretch of played and read stream mpv holds around `atSeconds`.
+std::optional<double> MpvEngine::heldRangeStart(double atSeconds) const {
+  std::optional<double> held;
+  mpv_node state{};
+  if (mpv_get_property(mpv_, "demuxer-cache-state", MPV_FORMAT_NODE, &state) < 0) return held;
+  const auto member = [](const mpv_node& map, const char* key) -> const mpv_node* {
+    if (map.format != MPV_FORMAT_NODE_MAP) return nullptr;
+    for (int i = 0; i < map.u.list->num; ++i) {
+      if (qstrcmp(map.u.list->keys[i], key) == 0) return &map.u.list->values[i];
+    }
+    return nullptr;
+  };
+  const mpv_node* ranges = member(state, "seekable-ranges");
+  for (int r = 0; ranges && ranges->format == MPV_FORMAT_NODE_ARRAY && r < ranges->u.list->num;
+       ++r) {
+    const mpv_node* start = member(ranges->u.list->values[r], "start");
+    const mpv_node* end = member(ranges->u.list->values[r], "end");
+    if (start && end && start->format == MPV_FORMAT_DOUBLE && end->format == MPV_FORMAT_DOUBLE &&
+        start->u.double_ <= atSeconds && atSeconds <= end->u.double_) {
+      held = start->u.double_;
+    }
+  }
+  mpv_free_node_contents(&state);
+  return held;
+}
+
+// One dump at a time: each request ends the one under way (its reply comes then).
+void MpvEngine::writeRecording(const QByteArray& from, const QByteArray& to, const QString& path) {
+  const QByteArray file = path.toUtf8();
+  const char* args[] = {"dump-cache", from.constData(), to.constData(), file.constData(), nullptr};
+  mpv_command_async(mpv_, kRecordReply, args);
+}
+
+void MpvEngine::keepPlayedStream(bool on) {
+  if (!usable() || on == keepingPlayed_) return;
+  keepingPlayed_ = on;
+  const char* seekable = on ? "yes" : "no";
+  // While recording: the played stream back to the start of a long song; else as set at start.
+  const char* backBytes = on ? kPlayedStreamKeptWhileRecording : kPlayedStreamKept;
+  mpv_set_property_async(mpv_, kNoReply, "demuxer-seekable-cache", MPV_FORMAT_STRING, &seekable);
+  mpv_set_property_async(mpv_, kNoReply, "demuxer-max-back-bytes", MPV_FORMAT_STRING, &backBytes);
 }
 
 void MpvEngine::setPlayState(int state) {

@@ -158,23 +158,31 @@ void PlayerStatus::ShowNowPlayingLine() {
   const QString& title = streamTitle_.isEmpty() ? programme_ : streamTitle_;
   if (!title.isEmpty()) line += QStringLiteral(" — ") + title;
   if (!sleepRemaining_.isEmpty()) line += QStringLiteral("  [睡眠 %1]").arg(sleepRemaining_);
+  if (!recordingElapsed_.isEmpty()) line += QStringLiteral("  [录音中 %1]").arg(recordingElapsed_);
   SetStatusLine(line);
   nowPlayingShown_ = true;
 }
 
-void PlayerStatus::ShowSource(int current, int count) {
-  source_ = count > 1 ? QStringLiteral("源 %1/%2").arg(current).arg(count) : QString();
+void PlayerStatus::SetNowPlayingNote(QString& note, const QString& text) {
+  note = text;
   if (nowPlayingShown_) ShowNowPlayingLine();
+}
+
+void PlayerStatus::ShowSource(int current, int count) {
+  SetNowPlayingNote(source_,
+                    count > 1 ? QStringLiteral("源 %1/%2").arg(current).arg(count) : QString());
 }
 
 void PlayerStatus::ShowSleepRemaining(const QString& text) {
-  sleepRemaining_ = text;
-  if (nowPlayingShown_) ShowNowPlayingLine();
+  SetNowPlayingNote(sleepRemaining_, text);
+}
+
+void PlayerStatus::ShowRecordingElapsed(const QString& text) {
+  SetNowPlayingNote(recordingElapsed_, text);
 }
 
 void PlayerStatus::ShowProgramme(const QString& now, const QString& next) {
-  programme_ = now;
-  if (nowPlayingShown_) ShowNowPlayingLine();
+  SetNowPlayingNote(programme_, now);
   Q_EMIT statusTipChanged(next.isEmpty() ? QString() : QStringLiteral("下一节目: ") + next);
   Q_EMIT programmeChanged(now);
 }

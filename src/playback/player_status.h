@@ -58,6 +58,8 @@ class PlayerStatus : public QObject {
   void ShowSource(int current, int count);
   // The sleep timer's time left, shown after the now-playing line; empty when it does not count.
   void ShowSleepRemaining(const QString& text);
+  // The recording's elapsed time, shown after the now-playing line; empty when not recording.
+  void ShowRecordingElapsed(const QString& text);
   int progressMaximum() const { return progressMaximum_; }
   int progressValue() const { return progressValue_; }
   bool progressEnabled() const { return progressEnabled_; }
@@ -106,8 +108,11 @@ class PlayerStatus : public QObject {
   void ClearNowPlaying();
   void AnnounceNowPlaying(const QString& name);
   // " 正在播放  " + the name, the source that plays when there are several, the stream's title
-  // after it when there is one, and the sleep timer's time left.
+  // (or the programme on) after it when there is one, the sleep timer's time left and the
+  // recording's elapsed time.
   void ShowNowPlayingLine();
+  // Sets one of the notes after the now-playing line and shows the line anew.
+  void SetNowPlayingNote(QString& note, const QString& text);
   void SetProgressEnabled(bool enabled);
 
   MediaEngine& engine_;
@@ -121,6 +126,7 @@ class PlayerStatus : public QObject {
   QString sleepRemaining_;
   QString source_;  // "源 2/3", or empty
   QString programme_;
+  QString recordingElapsed_;
   bool nowPlayingShown_ = false;      // the status line is the now-playing line
   bool nowPlayingAnnounced_ = false;  // nowPlayingChanged last told of something playing
   bool refusalShown_ = false;         // the status line is ShowCannotOpen's

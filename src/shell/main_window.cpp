@@ -193,6 +193,7 @@ void MainWindow::CreateMenu() {
   CreateSleepMenu();
   connect(menu_->addAction(QStringLiteral("&A.闹钟...")), &QAction::triggered, this,
           &MainWindow::alarmRequested);
+  CreateRecordingItem();
   QMenu* view = menu_->addMenu(QStringLiteral("&V.显示"));
   connect(view->addAction(QStringLiteral("&R.重新排列")), &QAction::triggered, this,
           &MainWindow::RearrangeWindows);
@@ -239,6 +240,24 @@ void MainWindow::CreateSleepMenu() {
   sleepExitAction_ = sleep->addAction(QStringLiteral("定时结束后退出"));
   sleepExitAction_->setCheckable(true);
   connect(sleepExitAction_, &QAction::toggled, this, &MainWindow::sleepExitToggled);
+}
+
+// Its key works while the menu is closed, in the station list window too (see CreateMenu).
+void MainWindow::CreateRecordingItem() {
+  recordingAction_ = menu_->addAction(QStringLiteral("&R.录音"));
+  recordingAction_->setCheckable(true);
+  recordingAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+  // The tick follows the recording (ShowRecording), not the click.
+  connect(recordingAction_, &QAction::triggered, this, [this] {
+    ShowRecording(!recordingAction_->isChecked());
+    Q_EMIT recordingToggleRequested();
+  });
+  addAction(recordingAction_);
+}
+
+void MainWindow::ShowRecording(bool on) {
+  const QSignalBlocker block(recordingAction_);
+  recordingAction_->setChecked(on);
 }
 
 void MainWindow::ShowSleepRemaining(const QString& text) {

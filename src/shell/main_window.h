@@ -59,6 +59,8 @@ class MainWindow : public QWidget {
   void ShowSleepRemaining(const QString& text);
   // Whether the program ends with the sleep timer, as the menu ticks it.
   void ShowSleepExit(bool on);
+  // Whether a recording is under way, as the menu ticks it.
+  void ShowRecording(bool on);
   void RemoveTrayIcon();
   void OnTrayAction(int code);
   // Brings the windows to the front, out of the tray if they are hidden there.
@@ -113,6 +115,8 @@ class MainWindow : public QWidget {
   void programmeGuideRequested();
   // "&A.闹钟...": the alarm window is wanted.
   void alarmRequested();
+  // Start recording what plays, or stop the recording under way.
+  void recordingToggleRequested();
   // Ctrl+F: the station search is wanted.
   void searchRequested();
   // The menu's station directory item, or Ctrl+B in either window.
@@ -165,6 +169,7 @@ class MainWindow : public QWidget {
   void CreateControls();
   void CreateMenu();
   void CreateSleepMenu();
+  void CreateRecordingItem();
   // The tray tip as last set, with the stream's title and the sleep timer's time left.
   QString TrayTip() const;
   void ConnectControls();
@@ -219,6 +224,7 @@ class MainWindow : public QWidget {
   QAction* alwaysOnTopAction_ = nullptr;
   QAction* cancelSleepAction_ = nullptr;
   QAction* sleepExitAction_ = nullptr;
+  QAction* recordingAction_ = nullptr;
   QString sleepRemaining_;
   QString streamTitle_;  // the title the station sends, for the tray tip
   TrayIcon* tray_ = nullptr;

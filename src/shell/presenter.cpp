@@ -1,6 +1,7 @@
 #include "shell/presenter.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -11,6 +12,7 @@
 #include "online/update_check.h"
 #include "online/vendor_server.h"
 #include "playback/playback_controller.h"
+#include "playback/recorder.h"
 #include "playback/sleep_timer.h"
 #include "stations/list_update.h"
 #include "stations/playlist_import.h"
@@ -101,6 +103,26 @@ void MessagePresenter::ShowUpdateCheck(UpdateCheckResult result) {
 void MessagePresenter::ShowMissingFile() {
   ShowNote(QStringLiteral("对不起，您要播放的媒体文件不存在！请重新打开或指定地址！"),
            Config().ReadText(keys::kSoftName), PromptIcon::Information);
+}
+
+void MessagePresenter::ShowRecordingEnd(RecordingEnd end, const QString& folder) {
+  QString text;
+  switch (end) {
+    case RecordingEnd::Finished:
+      return;
+    case RecordingEnd::NothingToRecord:
+      text = QStringLiteral("没有可以录音的节目：请先播放一个电台。");
+      break;
+    case RecordingEnd::FolderUnwritable:
+      text =
+          QStringLiteral("录音已停止：无法写入文件夹\r\n%1").arg(QDir::toNativeSeparators(folder));
+      break;
+    case RecordingEnd::DiskFull:
+      text = QStringLiteral("录音已停止：磁盘已满。已录下的部分保存在\r\n%1")
+                 .arg(QDir::toNativeSeparators(folder));
+      break;
+  }
+  ShowNote(text, Config().ReadText(keys::kSoftName), PromptIcon::Warning);
 }
 
 void MessagePresenter::ShowSkinMissing() {

@@ -10,6 +10,7 @@ struct UpdateReport;
 struct ImportOutcome;
 enum class UpdateCheckResult;
 enum class WriteError;
+enum class RecordingEnd;
 
 // The one place that shows what the controllers report and asks the user's questions, with the
 // program's texts, titles and icons: message boxes and the open-file dialog (widgets/prompt).
@@ -49,6 +50,8 @@ class MessagePresenter : public QObject {
   // nothing was imported. Every time: a failed write is told here, in place of
   // ShowStationsNotSaved.
   void ShowImportOutcome(const ImportOutcome& outcome);
+  // Why a recording stopped or could not start; nothing when it ended as asked.
+  void ShowRecordingEnd(RecordingEnd end, const QString& folder);
 
  Q_SIGNALS:
   void addressEntered(const QString& line);

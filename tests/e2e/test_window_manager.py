@@ -50,7 +50,7 @@ class WindowManagerEndToEnd(unittest.TestCase):
     def menu_item(self, desktop, main, key):
         desktop.xdotool("mousemove", "--window", main.id, 150, 100, "click", "3")
         time.sleep(0.5)
-        desktop.xdotool("key", key)
+        desktop.xdotool("key", *key.split())
         time.sleep(0.5)
 
     def end(self, desktop, program, main):
@@ -99,7 +99,10 @@ class WindowManagerEndToEnd(unittest.TestCase):
         # Each change of window flags leaves the main window its native window and its frame: it
         # stays where it was and the list follows, time after time. A loaded machine delays the
         # manager's events, which must not move either window.
-        steps = (("r", "simple mode", 142, False), ("r", "full mode", FULL_HEIGHT, False),
+        # R is the key of two items (simple mode, then recording): it selects the first, Return
+        # chooses it.
+        steps = (("r Return", "simple mode", 142, False),
+                 ("r Return", "full mode", FULL_HEIGHT, False),
                  ("s", "always on top", FULL_HEIGHT, True), ("s", "not on top", FULL_HEIGHT, False))
         with Desktop(tray=False, wm="openbox") as desktop:
             program, main, lists = self.start(desktop, 100, 120)

@@ -23,7 +23,9 @@ class ScriptedEngine final : public MediaEngine {
   QString positionString;
   int buffering = 0;
   int preloads = 0;
-  RequestHeaders headers;  // as last set
+  RequestHeaders headers;   // as last set
+  QString recordExtension;  // what recordingExtension() answers; empty: nothing to record
+  bool recordFailed = false;
 
   void setPlayState(int state) {
     playState_ = state;
@@ -91,6 +93,17 @@ class ScriptedEngine final : public MediaEngine {
     values_.languages = languages;
   }
   const TrackLanguages& preferredLanguages() const { return values_.languages; }
+  // "record 12.5 <file name>", "stop recording 20" or "stop recording" (no cut).
+  QString recordingExtension() const override { return recordExtension; }
+  bool recordFrom(double fromSeconds, const QString& path) override {
+    calls.push_back(QStringLiteral("record %1 %2").arg(fromSeconds).arg(path.section(u'/', -1)));
+    return !recordExtension.isEmpty();
+  }
+  void stopRecording(std::optional<double> cutAtSeconds) override {
+    calls.push_back(cutAtSeconds ? QStringLiteral("stop recording %1").arg(*cutAtSeconds)
+                                 : QStringLiteral("stop recording"));
+  }
+  bool recordingFailed() const override { return recordFailed; }
 
  private:
   QObject dispatcher_;

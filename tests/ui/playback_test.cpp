@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -291,6 +292,33 @@ TEST_F(OpenAddressTest, TheSleepTimerShowsItsTimeLeftUntilCancelled) {
   EXPECT_FALSE(window().tray().tip().contains(u"睡眠"));
   EXPECT_FALSE(cancel.isEnabled());
   EXPECT_EQ(config().ReadInt(keys::kVol), 60);
+}
+
+// Ctrl+R records the station playing into the music folder, ticks the menu item and shows
+// "录音中" with the time in the status line; Ctrl+R again stops it.
+TEST_F(OpenAddressTest, CtrlRRecordsTheStationPlaying) {
+  QTemporaryDir music;
+  ASSERT_TRUE(music.isValid());
+  const ScopedEnv musicDir("XDG_MUSIC_DIR", music.path().toUtf8());
+  TypeAddress(server_.url(QStringLiteral("/stream.mp3?title=Night")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return statusLine().endsWith(u" — Night"); }, 20000));
+  QAction& item = MenuItem(window(), QStringLiteral("&R.录音"));
+  EXPECT_FALSE(item.isChecked());
+  QTest::keyClick(&window(), Qt::Key_R, Qt::ControlModifier);
+  EXPECT_TRUE(item.isChecked());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return statusLine().contains(u"Night  [录音中 00:0"); }, 10000))
+      << statusLine().toStdString();
+  QTest::qWait(1500);
+  QTest::keyClick(&window(), Qt::Key_R, Qt::ControlModifier);
+  EXPECT_FALSE(item.isChecked());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !statusLine().contains(u"录音中"); }, 10000));
+  const QDir stations(music.filePath(QStringLiteral("Quenvox")));
+  const QStringList folders = stations.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  ASSERT_EQ(folders.size(), 1);
+  const QStringList files = QDir(stations.filePath(folders[0])).entryList(QDir::Files);
+  ASSERT_EQ(files.size(), 1);
+  EXPECT_TRUE(files[0].endsWith(QStringLiteral(" Night.mp3"))) << files[0].toStdString();
+  for (const PromptRecord& r : prompts_.records) EXPECT_NE(r.kind, PromptRecord::Message);
 }
 
 // On a clock ten times faster, a minute's timer fades the playing station out and stops it; the

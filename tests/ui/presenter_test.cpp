@@ -6,6 +6,7 @@
 
 #include "core/file_write.h"
 #include "online/update_check.h"
+#include "playback/recorder.h"
 #include "stations/list_update.h"
 #include "stations/playlist_import.h"
 #include "support/playback_rig.h"
@@ -84,6 +85,17 @@ TEST_F(PresenterTest, EachOutcomeShowsItsBox) {
        PromptIcon::Information, PromptButtons::Ok},
       {[](MessagePresenter&) { MessagePresenter::ShowSkinMissing(); },
        QStringLiteral("|皮肤未找到!"), PromptIcon::None, PromptButtons::Ok},
+      {[](MessagePresenter& p) { p.ShowRecordingEnd(RecordingEnd::DiskFull, "/m/Quenvox/R"); },
+       QStringLiteral("Quenvox|录音已停止：磁盘已满。已录下的部分保存在\r\n/m/Quenvox/R"),
+       PromptIcon::Warning, PromptButtons::Ok},
+      {[](MessagePresenter& p) {
+         p.ShowRecordingEnd(RecordingEnd::FolderUnwritable, "/m/Quenvox/R");
+       },
+       QStringLiteral("Quenvox|录音已停止：无法写入文件夹\r\n/m/Quenvox/R"), PromptIcon::Warning,
+       PromptButtons::Ok},
+      {[](MessagePresenter& p) { p.ShowRecordingEnd(RecordingEnd::NothingToRecord, QString()); },
+       QStringLiteral("Quenvox|没有可以录音的节目：请先播放一个电台。"), PromptIcon::Warning,
+       PromptButtons::Ok},
   };
   UrlCatcher browser;
   for (const Case& c : cases) {
@@ -95,6 +107,9 @@ TEST_F(PresenterTest, EachOutcomeShowsItsBox) {
     EXPECT_EQ(prompts_.records[0].buttons, c.buttons);
   }
   EXPECT_TRUE(browser.opened.isEmpty());  // the new version's question was answered No
+  prompts_.records.clear();
+  presenter_.ShowRecordingEnd(RecordingEnd::Finished, QStringLiteral("/m"));
+  EXPECT_TRUE(prompts_.records.empty());  // a recording ended as asked is not told
 
   prompts_.answers.push_back(PromptAnswer::Yes);
   presenter_.ShowUpdateCheck(UpdateCheckResult::NewVersion);

@@ -18,6 +18,17 @@ from Xlib import X, display as xdisplay, protocol
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURES = os.path.join(os.path.dirname(HERE), "fixtures")
+# Settings a test starts the player with when its windows and tray are not what it looks at:
+# simple mode, no tray icon, hidden to the tray on close, at a known place.
+QUIET_CONFIG = """[Main]
+SoftName=Quenvox
+moshi=1
+ico=0
+hide=1
+vol=50
+left=100
+top=100
+"""
 
 
 def wait_until(predicate, timeout=20.0, interval=0.1):

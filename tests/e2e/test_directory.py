@@ -13,17 +13,9 @@ import time
 import unittest
 import urllib.request
 
-from desktop import FIXTURES, Desktop, LoopbackStreams, Program, dist_dir, wait_until
+from desktop import Desktop, FIXTURES, LoopbackStreams, Program, QUIET_CONFIG, dist_dir, wait_until
 
-CONFIG = """[Main]
-SoftName=Quenvox
-moshi=1
-ico=0
-hide=1
-vol=50
-left=100
-top=100
-[Directory]
+CONFIG = QUIET_CONFIG + """[Directory]
 Server={server}
 """
 

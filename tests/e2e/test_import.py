@@ -7,17 +7,9 @@ import os
 import time
 import unittest
 
-from desktop import Desktop, LoopbackStreams, Program, dist_dir, wait_until
+from desktop import Desktop, LoopbackStreams, Program, QUIET_CONFIG, dist_dir, wait_until
 
-CONFIG = """[Main]
-SoftName=Quenvox
-moshi=1
-ico=0
-hide=1
-vol=50
-left=100
-top=100
-Server={server}
+CONFIG = QUIET_CONFIG + """Server={server}
 """
 NEW_RADIO = "[新闻]\n新台=http://127.0.0.1:9/new\n"
 NEW_TV = "[体育]\n新频道=http://127.0.0.1:9/tv\n"

@@ -9,20 +9,12 @@ import sys
 import unittest
 import urllib.request
 
-from desktop import Desktop, LoopbackStreams, Program, dist_dir, wait_until
+from desktop import Desktop, LoopbackStreams, Program, QUIET_CONFIG, dist_dir, wait_until
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
 from loopback_server import GUARD_REFERRER, GUARD_USER_AGENT  # noqa: E402
 
-CONFIG = """[Main]
-SoftName=Quenvox
-moshi=1
-ico=0
-hide=1
-vol=50
-left=100
-top=100
-"""
+CONFIG = QUIET_CONFIG
 
 
 class IptvEndToEnd(unittest.TestCase):

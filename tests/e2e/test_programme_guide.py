@@ -10,17 +10,9 @@ import subprocess
 import time
 import unittest
 
-from desktop import Desktop, LoopbackStreams, Program, SessionBus, dist_dir, wait_until
+from desktop import Desktop, LoopbackStreams, Program, QUIET_CONFIG, SessionBus, dist_dir, wait_until
 
-CONFIG = """[Main]
-SoftName=Quenvox
-moshi=1
-ico=0
-hide=1
-vol=50
-left=100
-top=100
-"""
+CONFIG = QUIET_CONFIG
 MPRIS = ["--dest=org.mpris.MediaPlayer2.quenvox", "/org/mpris/MediaPlayer2"]
 CHANNEL = "测试频道"
 

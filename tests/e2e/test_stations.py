@@ -4,17 +4,9 @@ the station list window, hear it (the status line says so), then Next plays the 
 import signal
 import unittest
 
-from desktop import Desktop, LoopbackStreams, Program, dist_dir, wait_until
+from desktop import Desktop, LoopbackStreams, Program, QUIET_CONFIG, dist_dir, wait_until
 
-CONFIG = """[Main]
-SoftName=Quenvox
-moshi=1
-ico=0
-hide=1
-vol=50
-left=100
-top=100
-"""
+CONFIG = QUIET_CONFIG
 
 
 class StationsEndToEnd(unittest.TestCase):

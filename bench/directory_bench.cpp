@@ -11,7 +11,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "core/app_paths.h"
+#include "gui_gap.h"
 #include "online/logo_cache.h"
 #include "online/station_directory.h"
 #include "shell/directory_window.h"
@@ -41,28 +41,20 @@ long HeapInUseKiB() {
 }
 
 // Searches and waits for the answer; returns the longest time in ms the event loop went
-// without running a 5 ms timer meanwhile.
+// without running a timer meanwhile.
 double SearchAndMeasureStall(quenvox::StationDirectory& directory, double* elapsedMs) {
   QSignalSpy appended(&directory, &quenvox::StationDirectory::resultsAppended);
   QSignalSpy failed(&directory, &quenvox::StationDirectory::searchFailed);
   QElapsedTimer clock;
-  qint64 last = 0;
-  qint64 longest = 0;
-  QTimer tick;
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    longest = std::max(longest, clock.elapsed() - last);
-    last = clock.elapsed();
-  });
   clock.start();
-  tick.start(5);
+  const quenvox::bench::GuiThreadGap gap;
   directory.Search({});
   if (!QTest::qWaitFor([&] { return !appended.isEmpty() || !failed.isEmpty(); }, 60000)) {
     std::printf("no answer\n");
   }
   if (elapsedMs) *elapsedMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
   QTest::qWait(50);  // the window's fill counts, too
-  longest = std::max(longest, clock.elapsed() - last);
-  return static_cast<double>(longest);
+  return static_cast<double>(gap.longestMs());
 }
 
 }  // namespace

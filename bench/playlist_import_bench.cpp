@@ -9,14 +9,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <cstdio>
 
 #include "core/app_paths.h"
+#include "gui_gap.h"
 #include "stations/channel_extras.h"
 #include "stations/own_stations.h"
 #include "stations/playlist_import.h"
@@ -117,19 +116,12 @@ void RunImport(benchmark::State& state, const QByteArray& playlist, ListPage pag
     selection.FillCategoryLists();
     PlaylistImporter importer(selection);
     QSignalSpy finished(&importer, &PlaylistImporter::finished);
-    QElapsedTimer sinceTick;
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout,
-                     [&] { longest = std::max(longest, sinceTick.restart()); });
     state.ResumeTiming();
-    sinceTick.start();
-    tick.start();
+    const bench::GuiThreadGap gap;
     importer.Open(path);
     finished.wait(120'000);
     // The gap that holds the file writes ends with the outcome, before another tick comes.
-    longest = std::max(longest, sinceTick.elapsed());
+    const qint64 longest = gap.longestMs();
     state.PauseTiming();
     if (finished.isEmpty() || finished[0][0].value<ImportOutcome>().imported != count ||
         finished[0][0].value<ImportOutcome>().page != page) {

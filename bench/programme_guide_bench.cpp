@@ -9,14 +9,13 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <cstdio>
 
+#include "gui_gap.h"
 #include "online/programme_guide.h"
 #include "online/programme_guide_service.h"
 #include "support/xmltv.h"
@@ -177,21 +176,12 @@ void BM_ServiceReadsOnItsWorker(benchmark::State& state) {
     QTemporaryDir cache;
     ProgrammeGuideService guide(cache.path());
     QFile::copy(GuideFiles().gzip, guide.CachePath(QString::fromLatin1(kAddress)));
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 gap = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-      gap = std::max(gap, clock.elapsed() - last);
-      last = clock.elapsed();
-    });
-    tick.start(1);
     QSignalSpy told(&guide, &ProgrammeGuideService::programmeChanged);
-    clock.start();
+    const bench::GuiThreadGap gap;
     guide.SetChannel(QStringLiteral("频道 7"), QString());
     guide.SetAddress(QString::fromLatin1(kAddress));
     while (told.isEmpty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    longestGapMs = std::max(longestGapMs, static_cast<double>(gap));
+    longestGapMs = std::max(longestGapMs, static_cast<double>(gap.longestMs()));
   }
   state.counters["longest_gui_gap_ms"] = longestGapMs;
 }

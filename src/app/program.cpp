@@ -320,6 +320,17 @@ void Program::ConnectDirectory() {
   QObject::connect(status_.get(), &PlayerStatus::playStateChanged, logo, &StationLogo::OnPlayState);
   QObject::connect(logo, &StationLogo::logoChanged, mainWindow_.data(),
                    &MainWindow::ShowStationLogo);
+  listLogos_ =
+      std::make_unique<ChannelListLogos>(*logos_, *selection_, ChannelExtrasFile::DefaultPath());
+  ChannelListLogos* listLogos = listLogos_.get();
+  QObject::connect(selection_.get(), &StationSelection::stationsChanged, listLogos,
+                   [listLogos](ListPage page) {
+                     if (page == ListPage::Tv) listLogos->ShowChannels();
+                   });
+  QObject::connect(
+      listLogos, &ChannelListLogos::logosChanged, l,
+      [l](const QHash<QString, QImage>& logos) { l->ShowStationLogos(ListPage::Tv, logos); });
+  listLogos->ShowChannels();
   QObject::connect(directory_.get(), &StationDirectory::playRequested, navigator_.get(),
                    [n = navigator_.get()](const DirectoryStation& station) {
                      n->PlayStation(ListPage::Radio, {station.name, {station.playAddress()}, {}});

@@ -135,6 +135,7 @@ class Program {
   std::unique_ptr<StationNotes> notes_;
   std::unique_ptr<StationKeeper> keeper_;
   std::unique_ptr<StationLogo> stationLogo_;
+  std::unique_ptr<ChannelListLogos> listLogos_;
   QPointer<DirectoryWindow> directoryWindow_;
   std::unique_ptr<MessagePresenter> presenter_;  // uses the controllers: goes first
 };

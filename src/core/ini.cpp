@@ -111,6 +111,32 @@ QList<std::pair<QString, QString>> ReadSection(const QByteArray& file, QStringVi
   return values;
 }
 
+QHash<QString, QString> ReadValues(const QByteArray& file, const QStringList& sections,
+                                   QStringView key) {
+  const TextScanner r(file);
+  const QByteArray keyName = r.encode(key);
+  QHash<QString, QString> wanted;  // by NameKey, the name as given
+  for (const QString& section : sections) wanted.insert(NameKey(section), section);
+  QHash<QString, QString> values;
+  std::optional<QString> current;  // the section walked, when it is wanted and first of its name
+  for (qsizetype pos = r.firstLine(); pos < r.size();) {
+    const TextLine line = r.lineAt(pos);
+    pos = line.next;
+    if (const std::optional<TextSpan> name = SectionName(r, line.text)) {
+      // A later section of the same name is not read.
+      current = wanted.take(NameKey(r.decode(*name)));
+      if (current->isNull()) current.reset();
+      continue;
+    }
+    if (!current || r.trimmed(line.text).size() == 0) continue;
+    const auto [lineKey, value] = KeyAndValue(r, line.text);
+    if (!r.nameEquals(lineKey, keyName)) continue;
+    values.insert(*current, r.decode(value));
+    current.reset();  // the first of the key wins
+  }
+  return values;
+}
+
 QByteArray WithSections(const QByteArray& file, const QList<SectionValues>& sections) {
   const TextScanner r(file);
   const QByteArray eol = LineEnd(file);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <optional>
 #include <utility>
@@ -33,6 +35,12 @@ QByteArray WithValue(const QByteArray& file, QStringView section, QStringView ke
 // The keys and values of the first section `section`, in file order (duplicates included);
 // none when there is no such section. One pass over the file.
 QList<std::pair<QString, QString>> ReadSection(const QByteArray& file, QStringView section);
+
+// Of each of `sections`, the value of `key` in the first section of that name, as ReadValue
+// reads it: one pass over the file, whatever the number of sections. Keyed by the names as
+// given; a name without such a section or key is not in the answer.
+QHash<QString, QString> ReadValues(const QByteArray& file, const QStringList& sections,
+                                   QStringView key);
 
 // A section as a whole: its keys and values in the order they are written.
 struct SectionValues {

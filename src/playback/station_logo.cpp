@@ -67,4 +67,35 @@ void StationLogo::OnLogoReady(const QString& address, const QImage& logo) {
   if (address == shown_) Q_EMIT logoChanged(logo);
 }
 
+ChannelListLogos::ChannelListLogos(LogoCache& logos, const StationSelection& selection,
+                                   QString channelExtrasPath, QObject* parent)
+    : QObject(parent),
+      logos_(logos),
+      selection_(selection),
+      channelExtrasPath_(std::move(channelExtrasPath)) {
+  connect(&logos_, &LogoCache::logoReady, this, &ChannelListLogos::OnLogoReady);
+}
+
+void ChannelListLogos::ShowChannels() {
+  const QStringList names = selection_.stations(ListPage::Tv).mid(0, kListLogosShown);
+  const QHash<QString, QString> logos = ChannelExtrasFile(channelExtrasPath_).Logos(names);
+  namesByAddress_.clear();
+  pictures_.clear();
+  for (auto it = logos.begin(); it != logos.end(); ++it) {
+    namesByAddress_.insert(it.value(), it.key());
+    // One not read yet follows through OnLogoReady.
+    if (const QImage picture = logos_.Logo(it.value()); !picture.isNull()) {
+      pictures_.insert(it.key(), picture);
+    }
+  }
+  Q_EMIT logosChanged(pictures_);
+}
+
+void ChannelListLogos::OnLogoReady(const QString& address, const QImage& logo) {
+  const QList<QString> names = namesByAddress_.values(address);
+  if (names.isEmpty()) return;
+  for (const QString& name : names) pictures_.insert(name, logo);
+  Q_EMIT logosChanged(pictures_);
+}
+
 }  // namespace quenvox

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
+#include <QMultiHash>
 #include <QObject>
 #include <QString>
 
 namespace quenvox {
 
 class LogoCache;
+class StationSelection;
 enum class ListPage;
 
 // The logo shown with what plays: a directory station's picture all along while it plays, a
@@ -42,6 +45,35 @@ class StationLogo : public QObject {
   QString current_;            // the address of the logo of what plays, or empty
   QString shown_;              // the address of the logo shown, or empty
   bool untilPlaying_ = false;  // current_ is a channel's logo, shown while it connects
+};
+
+// How many channels of a category, from its first, have their logos shown in the list.
+inline constexpr int kListLogosShown = 300;
+
+// The logos of the television channels the station list shows (the first kListLogosShown of the
+// category in view), named in the own TV list's side file, as their pictures arrive. GUI thread.
+class ChannelListLogos : public QObject {
+  Q_OBJECT
+
+ public:
+  ChannelListLogos(LogoCache& logos, const StationSelection& selection, QString channelExtrasPath,
+                   QObject* parent = nullptr);
+
+  // The TV page shows other channels: their logos are looked up.
+  void ShowChannels();
+
+ Q_SIGNALS:
+  // The pictures known now of the channels shown, by channel name.
+  void logosChanged(const QHash<QString, QImage>& logos);
+
+ private:
+  void OnLogoReady(const QString& address, const QImage& logo);
+
+  LogoCache& logos_;
+  const StationSelection& selection_;
+  QString channelExtrasPath_;
+  QMultiHash<QString, QString> namesByAddress_;  // the channels shown that have a logo
+  QHash<QString, QImage> pictures_;              // by channel name, those read so far
 };
 
 }  // namespace quenvox

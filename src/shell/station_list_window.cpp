@@ -264,14 +264,24 @@ void StationListWindow::ShowStationMarks(ListPage page, const QHash<QString, QSt
   ShowMarks(page);
 }
 
+void StationListWindow::ShowStationLogos(ListPage page, const QHash<QString, QImage>& logos) {
+  QHash<QString, QIcon>& icons = logos_[static_cast<int>(page)];
+  icons.clear();
+  for (auto it = logos.begin(); it != logos.end(); ++it) {
+    icons.insert(it.key(), QIcon(QPixmap::fromImage(it.value())));
+  }
+  ShowMarks(page);
+}
+
 void StationListWindow::ShowMarks(ListPage page) {
   const QHash<QString, QString>& tips = markTips_[static_cast<int>(page)];
+  const QHash<QString, QIcon>& logos = logos_[static_cast<int>(page)];
   const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
   QListWidget* list = stationList(page);
   for (int row = 0; row < list->count(); ++row) {
     QListWidgetItem* item = list->item(row);
     const QString tip = tips.value(item->text());
-    item->setIcon(tip.isEmpty() ? QIcon() : warning);
+    item->setIcon(tip.isEmpty() ? logos.value(item->text()) : warning);
     item->setToolTip(tip);
   }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QHash>
+#include <QIcon>
+#include <QImage>
 #include <QRect>
 #include <QWidget>
 #include <array>
@@ -50,6 +52,8 @@ class StationListWindow : public QWidget {
   // The page's stations that do not work, by name, with the words of their mark: those rows
   // carry a warning sign and the words as their tool tip.
   void ShowStationMarks(ListPage page, const QHash<QString, QString>& tips);
+  // Pictures beside the stations of the page, by name; a marked station shows its mark instead.
+  void ShowStationLogos(ListPage page, const QHash<QString, QImage>& logos);
 
  Q_SIGNALS:
   // A station double-clicked. `selectedByPress`: the double click's first press selected it (and
@@ -128,6 +132,7 @@ class StationListWindow : public QWidget {
   int shownMatches_ = 0;                 // its first rows are the matches
   QMenu* listMenu_ = nullptr;
   std::array<QHash<QString, QString>, 2> markTips_;  // by page, of ShowStationMarks
+  std::array<QHash<QString, QIcon>, 2> logos_;       // by page, of ShowStationLogos
 };
 
 // Where the station list window's controls go for a client area of w x h pixels.

@@ -75,6 +75,19 @@ ChannelExtras ChannelExtrasFile::Channel(const QString& name) const {
   return extras;
 }
 
+QHash<QString, QString> ChannelExtrasFile::Logos(const QStringList& names) const {
+  QHash<QString, QString> bySection;  // the section's name, the channel's
+  for (const QString& name : names) bySection.insert(ChannelSection(name), name);
+  QHash<QString, QString> logos;
+  const QHash<QString, QString> values = ini::ReadValues(Read(), bySection.keys(), kLogoKey);
+  for (auto it = values.begin(); it != values.end(); ++it) {
+    if (const QString logo = ExtrasValue(it.value()); !logo.isEmpty()) {
+      logos.insert(bySection.value(it.key()), logo);
+    }
+  }
+  return logos;
+}
+
 QString ChannelExtrasFile::GuideAddress() const {
   return ExtrasValue(ini::ReadFileValue(path_, kGuideSection, kGuideUrlKey));
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "core/file_write.h"
 
@@ -48,6 +50,8 @@ class ChannelExtrasFile {
 
   const QString& path() const { return path_; }
   ChannelExtras Channel(const QString& name) const;
+  // The logo addresses of the channels that have one, by name: one pass over the file.
+  QHash<QString, QString> Logos(const QStringList& names) const;
   QString GuideAddress() const;
 
   // Replaces what the file holds for the channel (all of it: empty values remove theirs).

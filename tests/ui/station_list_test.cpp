@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "fixtures/loopback_server.h"
@@ -50,6 +51,32 @@ TEST_F(StationListTest, StartsOnTheRadioPageWithTheFirstCategory) {
   EXPECT_EQ(list(u"列表框电视").currentRow(), -1);
   EXPECT_EQ(list(u"列表框电视项目").count(), 0);
   EXPECT_TRUE(list(u"列表框电视项目").isHidden());
+}
+
+// A channel's logo from the own TV list's side file shows beside it; a mark takes its place.
+TEST_F(StationListTest, ChannelsShowTheirLogosAndAMarkBeforeIt) {
+  QTemporaryDir files;
+  QImage picture(16, 16, QImage::Format_RGB32);
+  picture.fill(Qt::green);
+  ASSERT_TRUE(picture.save(files.filePath(QStringLiteral("dw.png"))));
+  LoopbackServer server(files.path());
+  ASSERT_TRUE(server.isRunning());
+  WriteGbkFile(
+      path(QStringLiteral("data/mytv_extra.ini")),
+      QStringLiteral("[channel:DW]\nlogo=%1\n").arg(server.url(QStringLiteral("/dw.png"))));
+  Start();
+  ShowWindows();
+  tabs().setCurrentIndex(1);
+  ClickRow(list(u"列表框电视"), 2);
+  QListWidget& channels = list(u"列表框电视项目");
+  ASSERT_EQ(Items(channels), (QStringList{"CCTV", "DW"}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !channels.item(1)->icon().isNull(); }, 10000));
+  EXPECT_TRUE(channels.item(0)->icon().isNull());
+  const qint64 logo = channels.item(1)->icon().cacheKey();
+  lists().ShowStationMarks(ListPage::Tv, {{QStringLiteral("DW"), QStringLiteral("坏了")}});
+  EXPECT_NE(channels.item(1)->icon().cacheKey(), logo);
+  lists().ShowStationMarks(ListPage::Tv, {});
+  EXPECT_EQ(channels.item(1)->icon().cacheKey(), logo);
 }
 
 TEST_F(StationListTest, PagesSwitchAndKeepTheirSelections) {

@@ -45,6 +45,10 @@ TEST_F(ChannelExtrasTest, ChannelsAndTheGuideAddressRoundTripAsGbk) {
   EXPECT_EQ(file_.Channel(QStringLiteral("仅台标")).logo, QStringLiteral("http://l/2.png"));
   EXPECT_EQ(file_.Channel(QStringLiteral("没有")), ChannelExtras{});
   EXPECT_EQ(file_.GuideAddress(), QStringLiteral("http://g/e.xml"));
+  EXPECT_EQ(
+      file_.Logos({QStringLiteral("央视一套"), QStringLiteral("仅台标"), QStringLiteral("没有")}),
+      (QHash<QString, QString>{{QStringLiteral("央视一套"), QStringLiteral("http://l/1.png")},
+                               {QStringLiteral("仅台标"), QStringLiteral("http://l/2.png")}}));
   EXPECT_EQ(Bytes(),
             EncodeGbk(u"[channel:央视一套]\r\ntvg-id=CCTV1.cn\r\nlogo=http://l/1.png\r\n"
                       u"user-agent=Box/1.0\r\nreferrer=http://r/\r\n[Guide]\r\n"

@@ -51,7 +51,22 @@ TEST(IniTest, ReadsWithThePrivateProfileRules) {
   };
   for (const ReadCase& c : cases) {
     EXPECT_EQ(ReadValue(c.file, c.section, c.key), c.expected) << c.name;
+    // Many sections read in one pass read as each one alone.
+    EXPECT_EQ(ReadValues(c.file, {c.section}, c.key).value(c.section), c.expected) << c.name;
   }
+}
+
+TEST(IniTest, ReadsOneKeyOfManySectionsInOnePass) {
+  const QByteArray file = EncodeGbk(
+      u"[频道:一]\nlogo=a\n[频道:二]\nid=2\n[Other]\nlogo=x\n[频道:一]\nlogo=b\n[频道:三]\nlogo="
+      u"c\n");
+  const QHash<QString, QString> values =
+      ReadValues(file,
+                 {QStringLiteral("频道:一"), QStringLiteral("频道:二"), QStringLiteral("频道:三"),
+                  QStringLiteral("频道:四")},
+                 u"LOGO");
+  EXPECT_EQ(values, (QHash<QString, QString>{{QStringLiteral("频道:一"), QStringLiteral("a")},
+                                             {QStringLiteral("频道:三"), QStringLiteral("c")}}));
 }
 
 TEST(IniTest, GbkTrailBytesDoNotFoldCase) {

@@ -12,6 +12,7 @@
 #include "online/logo_cache.h"
 #include "stations/channel_extras.h"
 #include "stations/station_selection.h"
+#include "support/playback_rig.h"
 
 namespace quenvox {
 namespace {
@@ -90,6 +91,43 @@ TEST_F(StationLogoTest, WhatHasNoLogoShowsNone) {
     logo_->ShowStarting(page, name);
     EXPECT_TRUE(Shown(shown).isNull()) << name.toStdString();
   }
+}
+
+// The test TV list's first category, one of its channels with a logo in the side file.
+class ChannelListLogosTest : public test::PlaybackRig {};
+
+TEST_F(ChannelListLogosTest, TheChannelsShownGetTheirLogosAsTheyArrive) {
+  QTemporaryDir files;
+  QTemporaryDir cache;
+  QImage picture(16, 16, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  ASSERT_TRUE(picture.save(files.filePath(QStringLiteral("cctv.png"))));
+  test::LoopbackServer server(files.path());
+  ASSERT_TRUE(server.isRunning());
+  WriteTestLists();
+  const ChannelExtrasFile extras(ChannelExtrasFile::DefaultPath());
+  ASSERT_EQ(
+      extras.SetChannel(QStringLiteral("CCTV"), {.logo = server.url(QStringLiteral("/cctv.png"))}),
+      WriteError::None);
+  selection_.FillCategoryLists();
+  selection_.SelectCategory(ListPage::Tv, 2);
+  ASSERT_EQ(selection_.stations(ListPage::Tv), (QStringList{"CCTV", "DW"}));
+  LogoCache logos(cache.path());
+  ChannelListLogos listLogos(logos, selection_, extras.path());
+  QSignalSpy changed(&listLogos, &ChannelListLogos::logosChanged);
+  listLogos.ShowChannels();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return !changed.isEmpty() &&
+               changed.last().at(0).value<QHash<QString, QImage>>().size() == 1;
+      },
+      10000));
+  const auto shown = changed.last().at(0).value<QHash<QString, QImage>>();
+  EXPECT_EQ(shown.value(QStringLiteral("CCTV")).width(), 16);
+  // Read once, the logo comes with the channels at once.
+  listLogos.ShowChannels();
+  using Logos = QHash<QString, QImage>;
+  EXPECT_EQ(changed.last().at(0).value<Logos>().keys(), QStringList{"CCTV"});
 }
 
 }  // namespace

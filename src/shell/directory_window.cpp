@@ -20,6 +20,7 @@
 #include "online/logo_cache.h"
 #include "online/station_directory.h"
 #include "online/vendor_server.h"
+#include "shell/own_station_prompts.h"
 #include "stations/own_station_edit.h"
 #include "stations/station_selection.h"
 
@@ -264,6 +265,11 @@ void DirectoryWindow::ShowMenu(const QPoint& pos) {
     connect(to->addAction(category), &QAction::triggered, this,
             [this, station, category] { Q_EMIT keepRequested(station, category); });
   }
+  connect(to->addAction(QStringLiteral("新分类...")), &QAction::triggered, this, [this, station] {
+    if (const std::optional<QString> category = AskNewCategoryName()) {
+      Q_EMIT keepRequested(station, *category);
+    }
+  });
   QAction* homepage = menu->addAction(QStringLiteral("打开主页"));
   homepage->setEnabled(!station.homepage.isEmpty());
   connect(homepage, &QAction::triggered, this, [station] { OpenInBrowser(station.homepage); });

@@ -72,12 +72,15 @@ void OwnStationPrompts::RemoveStation(ListPage page, const PlaylistStation& stat
   if (answer == PromptAnswer::Yes) RemoveOwnStation(selection_, page, station);
 }
 
+std::optional<QString> AskNewCategoryName() {
+  return AskLine(QStringLiteral("新分类"), QStringLiteral("请输入新分类的名称:"), QString());
+}
+
 void OwnStationPrompts::MoveStation(ListPage page, const PlaylistStation& station,
                                     const QString& category) {
   QString target = category;
   if (target.isEmpty()) {
-    const std::optional<QString> line =
-        AskLine(QStringLiteral("新分类"), QStringLiteral("请输入新分类的名称:"), QString());
+    const std::optional<QString> line = AskNewCategoryName();
     if (!line) return;
     target = *line;
   }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+#include <optional>
 
 #include "stations/playlist.h"
 
@@ -8,6 +10,9 @@ namespace quenvox {
 
 class StationSelection;
 enum class ListPage;
+
+// The name of a new own category as the user types it; none when the question is cancelled.
+std::optional<QString> AskNewCategoryName();
 
 // The questions of the own station items of the station list's pop-up menus: the station editor,
 // the confirmation of a removal, the name of a new category, the file to export to; and what was

@@ -4,9 +4,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "fixtures/loopback_server.h"
 #include "online/logo_cache.h"
@@ -18,6 +20,7 @@
 #include "stations/station_notes.h"
 #include "support/directory_fake.h"
 #include "support/playback_rig.h"
+#include "widgets/prompt.h"
 
 namespace quenvox {
 namespace {
@@ -351,6 +354,27 @@ TEST_F(DirectoryTest, TheWindowSearchesAsTypedPlaysOnEnterAndRemembersItsPlace) 
   QTest::keyClick(results, Qt::Key_Return);
   ASSERT_EQ(play.size(), 1);
   EXPECT_EQ(play[0][0].value<DirectoryStation>().name, QStringLiteral("Fake Radio 130"));
+
+  // A result goes to a category named on the spot, too.
+  QSignalSpy keep(&window, &DirectoryWindow::keepRequested);
+  ScriptedPrompts prompts;
+  prompts.lines = {QStringLiteral("新的")};
+  Q_EMIT results->customContextMenuRequested(
+      results->visualItemRect(results->currentItem()).center());
+  auto* menu = window.findChild<QMenu*>(QStringLiteral("目录菜单"));
+  ASSERT_TRUE(menu);
+  const QList<QAction*> items = menu->actions();
+  const auto to = std::find_if(items.begin(), items.end(),
+                               [](QAction* a) { return a->text() == u"添加到分类"; });
+  ASSERT_NE(to, items.end());
+  ASSERT_FALSE((*to)->menu()->actions().isEmpty());
+  QAction* newCategory = (*to)->menu()->actions().last();
+  EXPECT_EQ(newCategory->text(), QStringLiteral("新分类..."));
+  newCategory->trigger();
+  menu->close();
+  ASSERT_EQ(keep.size(), 1);
+  EXPECT_EQ(keep[0][0].value<DirectoryStation>().name, QStringLiteral("Fake Radio 130"));
+  EXPECT_EQ(keep[0][1].toString(), QStringLiteral("新的"));
 
   auto* codecs = window.findChild<QComboBox*>(QStringLiteral("下拉框_编码"));
   ASSERT_TRUE(codecs);

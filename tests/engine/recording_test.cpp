@@ -245,7 +245,8 @@ TEST_F(RecordingTest, UnwritableFolderStopsTheRecording) {
   PlayTitledStation();
   recorder_->Start();
   ASSERT_TRUE(recorder_->active());
-  ASSERT_TRUE(QDir(StationFolder()).removeRecursively());
+  // The engine may be writing a file into it meanwhile.
+  ASSERT_TRUE(waitFor([&] { return QDir(StationFolder()).removeRecursively(); }));
   WriteGbkFile(StationFolder(), QStringLiteral("not a folder"));
   ASSERT_TRUE(waitFor([&] { return !recorder_->active(); },
                       static_cast<int>(2 * kTitleSeconds * 1000 + 5000)));

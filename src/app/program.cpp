@@ -406,16 +406,18 @@ void Program::ConnectProgrammeGuide() {
   guide_ = std::make_unique<ProgrammeGuideService>(ProgrammeGuideService::DefaultCacheFolder());
   ProgrammeGuideService* g = guide_.get();
   PlayerStatus* s = status_.get();
-  QObject::connect(s, &PlayerStatus::nowPlayingChanged, g, [g](const QString& name) {
-    if (name == g->channelName()) return;  // a new title of the same channel
-    if (name.isEmpty()) {
-      g->SetChannel({}, {});
-      return;
-    }
-    const ChannelExtrasFile extras(ChannelExtrasFile::DefaultPath());
-    g->SetAddress(extras.GuideAddress());
-    g->SetChannel(name, extras.Channel(name).tvgId);
-  });
+  QObject::connect(s, &PlayerStatus::nowPlayingChanged, g,
+                   [g, selection = selection_.get()](const QString& name) {
+                     if (name == g->channelName()) return;  // a new title of the same channel
+                     // A radio station named like a channel of the guide has no programme.
+                     if (name.isEmpty() || selection->playingPage() != ListPage::Tv) {
+                       g->SetChannel({}, {});
+                       return;
+                     }
+                     const ChannelExtrasFile extras(ChannelExtrasFile::DefaultPath());
+                     g->SetAddress(extras.GuideAddress());
+                     g->SetChannel(name, extras.Channel(name).tvgId);
+                   });
   QObject::connect(g, &ProgrammeGuideService::programmeChanged, s, &PlayerStatus::ShowProgramme);
   QObject::connect(s, &PlayerStatus::statusTipChanged, mainWindow_.data(),
                    &MainWindow::ShowStatusTip);

@@ -21,9 +21,15 @@ one run, on a private X display and a private PulseAudio server whose only sink 
     Also with all of them playing at once (start order rotating), where the sink runs at the
     lowest latency any of them asks for and wakes every player's output as often. A round's
     ratio pairs Quenvox with each peer;
+  * the same stream on a desktop set-up: sent as an Icecast server sends it (a 64 KiB burst, then
+    16,000 B/s, the ICY title changing every 10 s), each player alone with its windows shown
+    (VLC with its Qt interface and its PulseAudio output), Quenvox at volume 100 and started by
+    a double click on its station; the CPU of the player's whole process tree and of the sound
+    server over 30 s from the first audio, once with the first-audio recorder closed and once
+    with it recording at 5 ms (which drives the sink at that latency);
   * HLS video (640x360 H.264 with AAC): CPU and memory (VmRSS) while each player plays it in its
     own window, one after the other in alternating order; a round's ratio pairs Quenvox with the
-    peer measured next to it.
+    peer measured next to it (mpv with its default output and with the x11 output).
 
 The streams come from the project's loopback server (tests/fixtures/loopback_server.py) on
 127.0.0.1. Every run has a fresh HOME; Quenvox runs from a fresh copy of its runnable tree. No
@@ -31,12 +37,12 @@ window manager runs. Runs alternate between the players so that all of them see 
 load; the comparison is judged on medians of paired ratios. Every process started here is ended
 here, by its PID. VLC refuses to run as root: when this script is root, VLC runs as "nobody".
 
-Usage: compare_players.py [--dist build/dist] [--rounds 9] [--audio-rounds 7] [--cpu-rounds 5]
-                          [--video-rounds 3] [--skip start,audio,cpu,cpu-together,video]
-                          [--json FILE]
-                          [--strict]
+Usage: compare_players.py [--dist build/dist] [--baseline DIR] [--rounds 9] [--audio-rounds 7]
+                          [--cpu-rounds 5] [--desktop-rounds 7] [--desktop-peers LIST]
+                          [--video-rounds 3] [--skip start,audio,cpu,cpu-together,desktop,
+                          desktop-recording,video] [--json FILE] [--strict]
 Only Debian's /usr/bin/python3 (with python3-xlib) is needed; missing Debian packages are
-installed with apt-get (through sudo when not root).
+installed by scripts/install-bench-deps.sh.
 """
 
 import argparse
@@ -93,7 +99,8 @@ DESKTOP_CPU_SECONDS = 30.0
 DESKTOP_VOLUME = 100
 # The desktop CPU tests: report key (its --skip name with "-"), the first-audio probe kept
 # recording, label.
-DESKTOP_TESTS = (("desktop", False, "probe closed"), ("desktop_recording", True, "a 5-ms recorder on the sink"))
+DESKTOP_TESTS = (("desktop", False, "probe closed"),
+                 ("desktop_recording", True, "a 5-ms recorder on the sink"))
 VIDEO_SETTLE = 6.0
 VIDEO_SECONDS = 12.0
 LIST_TITLE = "播放列表..."

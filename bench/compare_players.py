@@ -21,9 +21,15 @@ one run, on a private X display and a private PulseAudio server whose only sink 
     Also with all of them playing at once (start order rotating), where the sink runs at the
     lowest latency any of them asks for and wakes every player's output as often. A round's
     ratio pairs Quenvox with each peer;
+  * the same stream on a desktop set-up: sent as an Icecast server sends it (a 64 KiB burst, then
+    16,000 B/s, the ICY title changing every 10 s), each player alone with its windows shown
+    (VLC with its Qt interface and its PulseAudio output), Quenvox at volume 100 and started by
+    a double click on its station; the CPU of the player's whole process tree and of the sound
+    server over 30 s from the first audio, once with the first-audio recorder closed and once
+    with it recording at 5 ms (which drives the sink at that latency);
   * HLS video (640x360 H.264 with AAC): CPU and memory (VmRSS) while each player plays it in its
     own window, one after the other in alternating order; a round's ratio pairs Quenvox with the
-    peer measured next to it.
+    peer measured next to it (mpv with its default output and with the x11 output).
 
 The streams come from the project's loopback server (tests/fixtures/loopback_server.py) on
 127.0.0.1. Every run has a fresh HOME; Quenvox runs from a fresh copy of its runnable tree. No
@@ -31,12 +37,12 @@ window manager runs. Runs alternate between the players so that all of them see 
 load; the comparison is judged on medians of paired ratios. Every process started here is ended
 here, by its PID. VLC refuses to run as root: when this script is root, VLC runs as "nobody".
 
-Usage: compare_players.py [--dist build/dist] [--rounds 9] [--audio-rounds 7] [--cpu-rounds 5]
-                          [--video-rounds 3] [--skip start,audio,cpu,cpu-together,video]
-                          [--json FILE]
-                          [--strict]
+Usage: compare_players.py [--dist build/dist] [--baseline DIR] [--rounds 9] [--audio-rounds 7]
+                          [--cpu-rounds 5] [--desktop-rounds 7] [--desktop-peers LIST]
+                          [--video-rounds 3] [--skip start,audio,cpu,cpu-together,desktop,
+                          desktop-recording,video] [--json FILE] [--strict]
 Only Debian's /usr/bin/python3 (with python3-xlib) is needed; missing Debian packages are
-installed with apt-get (through sudo when not root).
+installed by scripts/install-bench-deps.sh.
 """
 
 import argparse
@@ -58,6 +64,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 LOOPBACK_SERVER = os.path.join(HERE, "..", "tests", "fixtures", "loopback_server.py")
+INSTALL_SCRIPT = os.path.join(HERE, "..", "scripts", "install-bench-deps.sh")
 
 # Debian packages and a file each installs, to tell whether it is there without asking dpkg.
 PACKAGES = {
@@ -84,6 +91,16 @@ CPU_SETTLE = 5.0  # s of playing before the CPU window opens
 CPU_SECONDS = 20.0  # s over which CPU time is taken
 # The audio CPU tests: report key (its --skip name with "-"), all players at once, label.
 CPU_TESTS = (("cpu", False, "alone"), ("cpu_together", True, "all at once"))
+# The desktop set-up: players' windows shown, a burst as an Icecast server sends (64 KiB at
+# 16,000 B/s), titles every 10 s, Quenvox at volume 100; CPU of the player's process tree and of
+# the sound server over 30 s from the first audio.
+DESKTOP_BURST_S = 65536 / 16000
+DESKTOP_CPU_SECONDS = 30.0
+DESKTOP_VOLUME = 100
+# The desktop CPU tests: report key (its --skip name with "-"), the first-audio probe kept
+# recording, label.
+DESKTOP_TESTS = (("desktop", False, "probe closed"),
+                 ("desktop_recording", True, "a 5-ms recorder on the sink"))
 VIDEO_SETTLE = 6.0
 VIDEO_SECONDS = 12.0
 LIST_TITLE = "播放列表..."
@@ -103,11 +120,8 @@ def ensure_packages():
     missing = [p for p, f in PACKAGES.items() if not os.path.exists(f)]
     if not missing:
         return
-    sudo = [] if os.geteuid() == 0 else ["sudo"]
-    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
     log("installing:", " ".join(missing))
-    subprocess.run(sudo + ["apt-get", "update", "-qq"], check=True, env=env)
-    subprocess.run(sudo + ["apt-get", "install", "-y", "-qq"] + missing, check=True, env=env)
+    subprocess.run(["bash", INSTALL_SCRIPT], check=True)
 
 
 def nobody():
@@ -149,15 +163,18 @@ class SoundServer:
         self.socket = os.path.join(self.dir, "native")
         conf = os.path.join(self.dir, "default.pa")
         with open(conf, "w") as f:
-            f.write("load-module module-null-sink sink_name=%s\n" % self.SINK)
+            f.write("load-module module-null-sink sink_name=%s rate=%d channels=2\n" %
+                    (self.SINK, SAMPLE_RATE))
             f.write("set-default-sink %s\n" % self.SINK)
+            f.write("load-module module-always-sink\n")
             f.write("load-module module-native-protocol-unix auth-anonymous=1 socket=%s\n" %
                     self.socket)
         env = dict(os.environ, HOME=os.path.join(self.dir, "home"), XDG_RUNTIME_DIR=self.dir)
         env.pop("PULSE_SERVER", None)
         self.proc = subprocess.Popen(
             ["pulseaudio", "-n", "--file=" + conf, "--daemonize=no", "--exit-idle-time=-1",
-             "--disallow-exit", "--use-pid-file=no", "--system=no", "--log-target=stderr"],
+             "--disallow-exit", "--use-pid-file=no", "--system=no", "--log-target=stderr",
+             "--realtime=no", "--high-priority=no"],
             env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=open(os.path.join(self.dir, "pulseaudio.log"), "wb"))
         deadline = time.monotonic() + 15
@@ -282,8 +299,13 @@ class StreamServer:
             raise RuntimeError("the loopback server did not start")
         self.base = "http://127.0.0.1:%d" % int(line.split()[1])
 
-    def mp3(self, name):
-        return "%s/stream.mp3?title=%s" % (self.base, name)
+    def mp3(self, name, desktop=False):
+        """The MP3 stream; on the desktop set-up as an Icecast server sends it: a 64 KiB burst,
+        then 16,000 B/s, the ICY title changing every 10 s (every 10 metadata blocks)."""
+        url = "%s/stream.mp3?title=%s" % (self.base, name)
+        if desktop:
+            url += "&title=%s-next&titleevery=10&burst=%.3f" % (name, DESKTOP_BURST_S)
+        return url
 
     def video(self):
         return self.base + "/video/index.m3u8"
@@ -518,10 +540,11 @@ class Player:
 class Session:
     """One running player: its process, HOME, run folder, environment and private bus."""
 
-    def __init__(self, player, ctx, video=False):
+    def __init__(self, player, ctx, video=False, desktop=False):
         self.player = player
         self.ctx = ctx
         self.video = video
+        self.desktop = desktop
         self.home = tempfile.mkdtemp(prefix="home-", dir=ctx.workdir)
         self.run_dir = tempfile.mkdtemp(prefix="run-", dir=ctx.workdir)
         self.bus = SessionBus(ctx.workdir) if player.bus else None
@@ -599,10 +622,17 @@ class Quenvox(Player):
         argv, extra = self.prepare(session.home, session.run_dir, None)
         streams = session.ctx.streams
         # The first category, shown at the start, holds the stations.
-        urls = [streams.video()] if video else [streams.mp3("q0"), streams.mp3("q1")]
+        urls = [streams.video()] if video else [streams.mp3("q%d" % n, session.desktop)
+                                                for n in range(2)]
         with open(os.path.join(session.run_dir, "dist", "data", "radio.ini"), "wb") as f:
             f.write(("[Bench]\r\n" + "".join(
                 "Station %d=%s\r\n" % (n, url) for n, url in enumerate(urls))).encode("gbk"))
+        if session.desktop:
+            config = os.path.join(session.run_dir, "dist", "config.ini")
+            with open(config, "rb") as f:
+                text = f.read()
+            with open(config, "wb") as f:
+                f.write(re.sub(rb"(?m)^vol=\d+", b"vol=%d" % DESKTOP_VOLUME, text))
         return argv, extra
 
     def wait_ready(self, session):
@@ -652,7 +682,8 @@ class SocketPlayer(Player):
 
     def request(self, session, n):
         streams = session.ctx.streams
-        url = streams.video() if session.video else streams.mp3("%s%d" % (self.name, n))
+        url = streams.video() if session.video else streams.mp3("%s%d" % (self.name, n),
+                                                                 session.desktop)
         t = time.perf_counter()
         send_line(session.sock, self.play_line(url))
         return t
@@ -675,6 +706,16 @@ class Mpv(SocketPlayer):
 
     def play_line(self, url):
         return json.dumps({"command": ["loadfile", url]})
+
+
+class MpvX11(Mpv):
+    """mpv with the x11 video output, the one Quenvox uses without hardware graphics (and mpv's
+    own choice on a display without OpenGL)."""
+
+    name = "mpv-x11"
+
+    def socket_argv(self, sock, video):
+        return Mpv.socket_argv(self, sock, video) + ["--vo=x11"]
 
 
 class Vlc(SocketPlayer):
@@ -709,6 +750,22 @@ class Vlc(SocketPlayer):
 
     def play_line(self, url):
         return "add " + url
+
+
+class VlcDesktop(Vlc):
+    """VLC as a person starts it: its Qt interface shown, the PulseAudio output; the remote
+    control interface beside it only carries the requests."""
+
+    name = "vlc-desktop"
+
+    def socket_argv(self, sock, video):
+        return ["vlc", "--no-qt-privacy-ask", "--aout=pulse", "--extraintf=oldrc",
+                "--rc-unix=" + sock, "--rc-fake-tty"]
+
+    def wait_ready(self, session):
+        wait_mapped(self, session.proc, session.ctx.watcher, session.t0)
+        wait_socket(session.sock, session.proc)
+        time.sleep(0.5)
 
 
 class Goodvibes(Player):
@@ -1091,6 +1148,103 @@ def cpu_test(players, ctx, rounds, together):
     return out
 
 
+def process_tree(pid):
+    """The process and all its descendants, by pid."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, ValueError, IndexError):
+                continue
+            children.setdefault(ppid, []).append(int(entry))
+    tree, todo = [], [pid]
+    while todo:
+        p = todo.pop()
+        tree.append(p)
+        todo.extend(children.get(p, []))
+    return tree
+
+
+def tree_ns(pids):
+    """Run time of every thread of the processes, in ns, keyed by (pid, tid), with its name."""
+    out = {}
+    for pid in pids:
+        try:
+            for tid, (name, ns) in threads_ns(pid).items():
+                out[(pid, tid)] = (name, ns)
+        except OSError:
+            pass
+    return out
+
+
+def cpu_between(before, after, seconds):
+    by_name = {}
+    for key, (name, ns) in after.items():
+        by_name[name] = by_name.get(name, 0.0) + (ns - before.get(key, (name, 0))[1]) / 1e9
+    return sum(by_name.values()) / seconds * 100, by_name
+
+
+def desktop_cpu_round(player, ctx, recording):
+    """The desktop set-up: the player starts with its windows shown, the stream is requested,
+    and from the first sound at the sink the player's process tree and the sound server are
+    measured over DESKTOP_CPU_SECONDS. The monitor that heard the sound records at 5 ms: kept
+    (`recording`), it drives the sink at that latency, as any low-latency client on the desktop
+    does, and every player's stream is asked for data at its own smallest request; closed, the
+    sink runs at the latency the player asks for."""
+    session = Session(player, ctx, desktop=True)
+    monitor = ctx.sound.monitor()
+    try:
+        time.sleep(1.0)
+        t = player.request(session, 0)
+        if monitor.sound_after(t) is None:
+            raise RunError("%s: no sound within %.0f s" % (player.name, SOUND_TIMEOUT))
+        if not recording:
+            monitor.close()
+            monitor = None
+        tree = process_tree(session.proc.pid)
+        server = [ctx.sound.proc.pid]
+        before = tree_ns(tree), tree_ns(server), process_cpu(tree + server)
+        time.sleep(DESKTOP_CPU_SECONDS)
+        if session.proc.poll() is not None:
+            raise RunError("%s exited while playing" % player.name)
+        tree = process_tree(session.proc.pid)
+        after = tree_ns(tree), tree_ns(server), process_cpu(tree + server)
+        player_cpu, player_threads = cpu_between(before[0], after[0], DESKTOP_CPU_SECONDS)
+        server_cpu, server_threads = cpu_between(before[1], after[1], DESKTOP_CPU_SECONDS)
+        wakes = {pid: after[2][pid][1] - before[2].get(pid, (0, 0))[1] for pid in after[2]}
+        return {"cpu_percent": player_cpu, "server_cpu_percent": server_cpu,
+                "with_server_percent": player_cpu + server_cpu,
+                "wakeups_per_s": sum(w for pid, w in wakes.items() if pid not in server) /
+                DESKTOP_CPU_SECONDS,
+                "server_wakeups_per_s": sum(wakes.get(pid, 0) for pid in server) /
+                DESKTOP_CPU_SECONDS,
+                "processes": len(tree), "by_thread_s": player_threads,
+                "server_by_thread_s": server_threads}
+    finally:
+        if monitor:
+            monitor.close()
+        session.close()
+
+
+def desktop_cpu_test(players, ctx, rounds, recording):
+    """Each player alone on the desktop set-up, the order alternating between rounds."""
+    out = []
+    for rnd in range(rounds):
+        r = {}
+        for p in players if rnd % 2 == 0 else players[::-1]:
+            try:
+                r[p.name] = desktop_cpu_round(p, ctx, recording)
+            except (RunError, subprocess.SubprocessError, OSError) as e:
+                log("  desktop cpu round %d %s: %s" % (rnd, p.name, e))
+        out.append(r)
+        log("  desktop cpu round %d: %s" % (rnd, ", ".join(
+            "%s %.2f%% + server %.2f%%" % (n, v["cpu_percent"], v["server_cpu_percent"])
+            for n, v in r.items())))
+    return out
+
+
 def video_test(players, ctx, rounds):
     """Each player plays the HLS video alone in its own window; the order alternates."""
     out = []
@@ -1146,6 +1300,26 @@ def best_peer(values):
     return name, peers[name]
 
 
+# The goals the table is judged on: figure -> (goal, highest ratio, which ratio).
+GOALS = {
+    "exec -> its windows": ("start <= 0.80 x the best peer (Audacious)", 0.80, "best"),
+    "idle memory (RSS, 5 s after)": ("idle memory <= 0.95 x the best peer (Audacious)", 0.95,
+                                     "best"),
+    "first station (peers: a later one)": ("first station <= 1.00 x mpv's later request", 1.0,
+                                           "paired"),
+    "CPU playing the MP3 stream, alone": ("audio CPU <= VLC (player alone)", 1.0, "paired"),
+    "desktop set-up, probe closed: the player and the sound server":
+        ("desktop audio CPU with the sound server <= VLC", 1.0, "paired"),
+    "desktop set-up, a 5-ms recorder on the sink: the player and the sound server":
+        ("the same with a 5-ms recorder on the sink <= VLC", 1.0, "paired"),
+    "CPU playing HLS video": ("HLS CPU <= 0.85 x mpv", 0.85, "paired"),
+    "memory playing HLS video (RSS)": ("HLS memory <= 1.10 x mpv (its default output)", 1.1,
+                                       "paired"),
+    "memory playing HLS video (RSS), against mpv's x11 output":
+        ("HLS memory <= 1.10 x mpv with the x11 output", 1.1, "paired"),
+}
+
+
 def summarise(report):
     """The table's rows: each figure's median per player, Quenvox's ratio to the best peer, and
     the paired ratio the figure is judged on."""
@@ -1186,15 +1360,30 @@ def summarise(report):
         row("wake-ups playing the MP3 stream, %s" % how, "/s",
             {n: med([r[n]["wakeups_per_s"] for r in c if n in r]) for n in names},
             paired(c, "wakeups_per_s", "vlc"), 0)
+    for test, _, how in DESKTOP_TESTS:
+        if test not in report:
+            continue
+        c = report[test]
+        names = sorted({n for r in c for n in r})
+        for key, label, digits in (
+                ("cpu_percent", "the player's process tree", 2),
+                ("server_cpu_percent", "the sound server meanwhile", 2),
+                ("with_server_percent", "the player and the sound server", 2),
+                ("wakeups_per_s", "the player's wake-ups", 0),
+                ("server_wakeups_per_s", "the sound server's wake-ups", 0)):
+            row("desktop set-up, %s: %s" % (how, label), "/s" if digits == 0 else "% core",
+                {n: med([r[n][key] for r in c if n in r]) for n in names},
+                paired(c, key, "vlc-desktop"), digits)
     if "video" in report:
         v = report["video"]
         names = sorted({n for r in v for n in r})
         row("CPU playing HLS video", "% core",
             {n: med([r[n]["cpu_percent"] for r in v if n in r]) for n in names},
             paired(v, "cpu_percent", "mpv"), 2)
-        row("memory playing HLS video (RSS)", "MB",
-            {n: med([r[n]["VmRSS"] / 1024 for r in v if n in r]) for n in names},
-            paired(v, "VmRSS", "mpv"))
+        memory = {n: med([r[n]["VmRSS"] / 1024 for r in v if n in r]) for n in names}
+        row("memory playing HLS video (RSS)", "MB", memory, paired(v, "VmRSS", "mpv"))
+        row("memory playing HLS video (RSS), against mpv's x11 output", "MB", memory,
+            paired(v, "VmRSS", "mpv-x11"))
     return rows
 
 
@@ -1217,15 +1406,19 @@ def print_table(report):
                     r["paired"]["peer"], fmt(p["median"], 2), fmt(p["range"][0], 2),
                     fmt(p["range"][1], 2), p["rounds"])
             lines.append(line)
-    for key, _, how in CPU_TESTS:
-        if not report.get(key):
+    threads = [(key, how, CPU_SECONDS, ["by_thread_s"]) for key, _, how in CPU_TESTS]
+    threads += [(key, "desktop set-up, " + how, DESKTOP_CPU_SECONDS,
+                 ["by_thread_s", "server_by_thread_s"]) for key, _, how in DESKTOP_TESTS]
+    for key, how, seconds, parts in threads:
+        if not report.get(key) or not report[key][0]:
             continue
-        lines.append("  CPU by thread, %s (ms over %.0f s, first round):" % (how, CPU_SECONDS))
+        lines.append("  CPU by thread, %s (ms over %.0f s, first round):" % (how, seconds))
         for n, v in report[key][0].items():
-            lines.append("    %-13s %s" % (n, ", ".join(
-                "%s %.0f" % (t, sec * 1000) for t, sec in sorted(v["by_thread_s"].items(),
-                                                             key=lambda kv: -kv[1])
-                if sec >= 0.001)))
+            for part in parts:
+                lines.append("    %-13s %s%s" % (
+                    n, "sound server: " if part.startswith("server") else "", ", ".join(
+                        "%s %.0f" % (t, sec * 1000) for t, sec in sorted(
+                            v[part].items(), key=lambda kv: -kv[1]) if sec >= 0.001)))
     print("\n".join(lines), flush=True)
 
 
@@ -1238,10 +1431,15 @@ def main():
     ap.add_argument("--audio-rounds", type=int, default=7, help="rounds of the first-audio test")
     ap.add_argument("--cpu-rounds", type=int, default=5, help="rounds of the audio CPU test")
     ap.add_argument("--video-rounds", type=int, default=3, help="rounds of the video test")
+    ap.add_argument("--desktop-rounds", type=int, default=7,
+                    help="rounds of the audio CPU test on the desktop set-up")
+    ap.add_argument("--desktop-peers", default="vlc-desktop,audacious,mpv",
+                    help="the players measured beside Quenvox on the desktop set-up")
     ap.add_argument("--reach", type=float, default=0.3,
                     help="s the pointer rests on Quenvox's list before the first double click")
     ap.add_argument("--skip", default="",
-                    help="comma-separated: start,audio,cpu,cpu-together,video")
+                    help="comma-separated: start,audio,cpu,cpu-together,desktop,"
+                    "desktop-recording,video")
     ap.add_argument("--json", help="also write the figures as JSON to this file")
     ap.add_argument("--strict", action="store_true", help="exit 1 when a goal is missed")
     args = ap.parse_args()
@@ -1278,7 +1476,7 @@ def main():
                     aud.make_seed(ctx)
                     qmmp.make_seed(ctx)
                     report["start"] = start_test(players, ctx, args.rounds)
-                elif not {"audio", "cpu", "cpu-together"} <= skip:
+                elif not {"audio", "cpu", "cpu-together", "desktop", "desktop-recording"} <= skip:
                     aud.make_seed(ctx)
                 if "audio" not in skip:
                     report["audio"] = first_audio_test(ours + [mpv, vlc, aud, gv], ctx,
@@ -1287,8 +1485,15 @@ def main():
                     if key.replace("_", "-") not in skip:
                         report[key] = cpu_test(ours + [vlc, mpv, aud, gv], ctx, args.cpu_rounds,
                                                together)
+                peers = {p.name: p for p in (VlcDesktop(), aud, mpv, gv, qmmp)}
+                for key, recording, _ in DESKTOP_TESTS:
+                    if key.replace("_", "-") not in skip:
+                        report[key] = desktop_cpu_test(
+                            ours + [peers[n] for n in args.desktop_peers.split(",") if n],
+                            ctx, args.desktop_rounds, recording)
                 if "video" not in skip:
-                    report["video"] = video_test(ours + [mpv, vlc], ctx, args.video_rounds)
+                    report["video"] = video_test(ours + [mpv, MpvX11(), vlc], ctx,
+                                                 args.video_rounds)
             finally:
                 watcher.close()
                 if streams:
@@ -1299,20 +1504,18 @@ def main():
     report["rows"] = summarise(report)
     goals = {}
     for r in report["rows"]:
-        p = (r["paired"] or {}).get("quenvox") or {}
-        judged = {"first station (peers: a later one)": ("first station <= 1.3 x mpv", 1.3),
-                  "CPU playing the MP3 stream, alone": ("audio CPU <= VLC", 1.0),
-                  "memory playing HLS video (RSS)": ("video memory <= 1.1 x mpv", 1.1)}
-        if r["figure"] in judged:
-            goal, limit = judged[r["figure"]]
-            goals[goal] = p.get("median") is not None and p["median"] <= limit
-        elif r["figure"].startswith(("exec", "idle memory")):
-            best = r["ratio_to_best"].get("quenvox")
-            goals[r["figure"] + " leads"] = best is not None and best <= 1.0
+        if r["figure"] not in GOALS:
+            continue
+        goal, limit, how = GOALS[r["figure"]]
+        if how == "paired":
+            ratio_ = ((r["paired"] or {}).get("quenvox") or {}).get("median")
+        else:  # the start test's figures: medians against the best peer's
+            ratio_ = r["ratio_to_best"].get("quenvox")
+        goals[goal] = ratio_ is not None and ratio_ <= limit
     report["goals"] = goals
     print_table(report)
     for goal, ok in goals.items():
-        print("  goal %-40s %s" % (goal, "met" if ok else "MISSED"))
+        print("  goal %-58s %s" % (goal, "met" if ok else "MISSED"))
     if args.json:
         with open(args.json, "w") as f:
             json.dump(report, f, indent=2, ensure_ascii=False)

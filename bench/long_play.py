@@ -4,9 +4,11 @@ between a live MP3 stream whose ICY title changes every 10 s and a live HLS stat
 127.0.0.1 by the tests' loopback server; the desktop's player controls (MPRIS Next) change the
 station, as media keys do. Every minute it prints the player's resident memory (VmRSS), threads,
 open file descriptors and CPU time so far; at the end, the growth of each from the first sample
-after warm-up (minute 2) to the last.
+after warm-up (minute 2) to the last, and the goals: RSS grows less than 5 MB, no thread and no
+descriptor is left behind.
 
 Usage: long_play.py [--dist build/dist] [--minutes 60] [--change 30] [--warmup 2] [--pair mp3-hls]
+                    [--strict]
 Runs on a private Xvfb display and session bus, with null audio and video outputs. Only Debian's
 /usr/bin/python3 (with python3-xlib) is needed. Every process started here is ended here.
 """
@@ -41,6 +43,7 @@ PAIRS = {
     "mp3-mp3": [("MP3", STATIONS["MP3"]), ("MP3 2", STATIONS["MP3"] + "&second=1")],
     "hls-hls": [("HLS", STATIONS["HLS"]), ("HLS 2", STATIONS["HLS"] + "?second=1")],
 }
+MAX_GROWTH_MB = 5.0  # from the end of the warm-up to the last minute
 MPRIS = ["--dest=org.mpris.MediaPlayer2.quenvox", "/org/mpris/MediaPlayer2"]
 
 
@@ -76,6 +79,7 @@ def main():
     ap.add_argument("--warmup", type=float, default=2, help="minutes before the growth is counted")
     ap.add_argument("--pair", choices=sorted(PAIRS), default="mp3-hls",
                     help="the two kinds of station the run changes between")
+    ap.add_argument("--strict", action="store_true", help="exit 1 when a goal is missed")
     args = ap.parse_args()
 
     with LoopbackStreams(lifetime=args.minutes * 60 + 120) as streams, SessionBus() as bus, \
@@ -123,11 +127,22 @@ def main():
             base = next((r for r in rows if r["minute"] >= args.warmup), rows[0])
             last = rows[-1]
             span = (last["minute"] - base["minute"]) or 1
+            growth = (last["rss_kb"] - base["rss_kb"]) / 1024
+            for label, r in (("start", rows[0]), ("after warm-up", base), ("end", last)):
+                print("%-13s minute %5.1f: RSS %6.1f MB, threads %d, descriptors %d" % (
+                    label, r["minute"], r["rss_kb"] / 1024, r["threads"], r["fds"]))
             print("from minute %.1f to %.1f: RSS %+.1f MB, threads %+d, descriptors %+d; "
-                  "CPU %.2f %% of one core" % (
-                      base["minute"], last["minute"], (last["rss_kb"] - base["rss_kb"]) / 1024,
+                  "CPU %.2f %% of one core; %d station changes" % (
+                      base["minute"], last["minute"], growth,
                       last["threads"] - base["threads"], last["fds"] - base["fds"],
-                      100 * (last["cpu_s"] - base["cpu_s"]) / (span * 60)))
+                      100 * (last["cpu_s"] - base["cpu_s"]) / (span * 60), changes))
+            goals = {"RSS growth under %.0f MB" % MAX_GROWTH_MB: growth < MAX_GROWTH_MB,
+                     "no thread leaked": last["threads"] <= base["threads"],
+                     "no descriptor leaked": last["fds"] <= base["fds"]}
+            for goal, ok in goals.items():
+                print("  goal %-30s %s" % (goal, "met" if ok else "MISSED"), flush=True)
+            if args.strict and not all(goals.values()):
+                sys.exit(1)
         finally:
             program.stop()
 

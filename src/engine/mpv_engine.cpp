@@ -316,6 +316,13 @@ MpvEngine::MpvEngine(const EngineOptions& options) : options_(options), reconnec
       // one station grew the player by 2.5 MB a minute (MP3) and 5 MB (HLS) for as long as it
       // played. Without it, what has played is dropped beyond the back buffer.
       {"demuxer-seekable-cache", "no"},
+      // A network stream is read at most 10 s ahead (mpv's own bound is an hour, so a video
+      // station's whole playlist window or a file was held as packets): several times the
+      // longest network pause a station rides out, and a 60 s video file held 5 MB less.
+      {"cache-secs", "10"},
+      // Two decoder threads play a 1080p station in software; mpv's own count follows the
+      // machine's cores, and each further thread held about 1.8 MB of frames and context.
+      {"vd-lavc-threads", "2"},
       {"video-unscaled", "yes"},  // stretchToFit starts off
       {"vo", voText.constData()},
   };

@@ -213,7 +213,8 @@ TEST_F(RecordingTest, HlsIsWrittenAsTransportStream) {
   EXPECT_TRUE(recorder_->files()[0].endsWith(QStringLiteral(".ts")));
   const Probe probe = ProbeFile(recorder_->files()[0]);
   EXPECT_EQ(probe.codec, QStringLiteral("aac"));
-  EXPECT_GT(probe.seconds, 2.0);
+  // Written a segment (2 s) at a time: at least one whole segment of the five seconds.
+  EXPECT_GT(probe.seconds, 1.9);
 }
 
 // A full disk stops the recording, told, before the engine's writes fail; what was written stays

@@ -163,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                              "</tv>"),
                     GuideReadOutcome::Complete, 2}));
 
-// A gzip bomb: 256 MiB of blanks in a few hundred kilobytes. The read stops at the cap, having read no more.
+// A gzip bomb: 256 MiB of blanks in a few hundred kilobytes. The read stops at the cap, having read
+// no more.
 TEST(GuideRead, GzipBombStopsAtTheCap) {
   const QByteArray bomb = Gzip("<tv>" + kOne, " ", 256LL << 20, "</tv>");
   ASSERT_LT(bomb.size(), 1024 * 1024);

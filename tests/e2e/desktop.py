@@ -425,20 +425,17 @@ class SessionBus:
         self.proc.stdout.close()
 
 
-class LoopbackStreams:
-    """The tests' loopback stream server (tests/fixtures/loopback_server.py) for a with block; it
-    ends by itself after `lifetime` seconds."""
+class LoopbackProcess:
+    """A loopback server script (started as /usr/bin/python3 SCRIPT ARGS --parent-pid PID) for a
+    with block: it prints its port on its first line and ends with this process."""
 
-    def __init__(self, lifetime=300):
-        self.lifetime = lifetime
+    def __init__(self, script, *args):
+        self.command = ["/usr/bin/python3", script, *args, "--parent-pid", str(os.getpid())]
 
     def __enter__(self):
-        self.proc = subprocess.Popen(
-            ["/usr/bin/python3", os.path.join(FIXTURES, "loopback_server.py"), "--lifetime",
-             str(self.lifetime),
-             "--parent-pid", str(os.getpid())], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        line = self.proc.stdout.readline().split()
-        self.port = int(line[1])
+        self.proc = subprocess.Popen(self.command, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, text=True)
+        self.port = int(self.proc.stdout.readline().split()[1])
         return self
 
     def __exit__(self, *exc):
@@ -446,8 +443,16 @@ class LoopbackStreams:
         self.proc.wait(10)
         self.proc.stdout.close()
 
-    def url(self, path):
+    def url(self, path=""):
         return f"http://127.0.0.1:{self.port}{path}"
+
+
+class LoopbackStreams(LoopbackProcess):
+    """The tests' loopback stream server (tests/fixtures/loopback_server.py) for a with block; it
+    ends by itself after `lifetime` seconds."""
+
+    def __init__(self, lifetime=300):
+        super().__init__(os.path.join(FIXTURES, "loopback_server.py"), "--lifetime", str(lifetime))
 
     def control(self, path, action):
         """Makes later requests for `path` behave as `action` says (see loopback_server.py)."""

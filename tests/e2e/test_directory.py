@@ -8,12 +8,11 @@ typed text goes to the window it last activated."""
 
 import json
 import os
-import subprocess
 import time
 import unittest
 import urllib.request
 
-from desktop import Desktop, FIXTURES, LoopbackStreams, Program, QUIET_CONFIG, dist_dir, wait_until
+from desktop import Desktop, FIXTURES, LoopbackProcess, LoopbackStreams, Program, QUIET_CONFIG, dist_dir, wait_until
 
 CONFIG = QUIET_CONFIG + """[Directory]
 Server={server}
@@ -24,27 +23,12 @@ def uuid_of(i):
     return "%08x-0000-4000-8000-%012x" % (i, i)
 
 
-class DirectoryFake:
+class DirectoryFake(LoopbackProcess):
     """tests/fixtures/directory_fake.py for a with block; it ends by itself."""
 
     def __init__(self, stream_base):
-        self.stream_base = stream_base
-
-    def __enter__(self):
-        self.proc = subprocess.Popen(
-            ["/usr/bin/python3", os.path.join(FIXTURES, "directory_fake.py"), "--stream-base",
-             self.stream_base, "--lifetime", "300", "--parent-pid", str(os.getpid())],
-            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        self.port = int(self.proc.stdout.readline().split()[1])
-        return self
-
-    def __exit__(self, *exc):
-        self.proc.terminate()
-        self.proc.wait(10)
-        self.proc.stdout.close()
-
-    def url(self, path=""):
-        return f"http://127.0.0.1:{self.port}{path}"
+        super().__init__(os.path.join(FIXTURES, "directory_fake.py"), "--stream-base", stream_base,
+                         "--lifetime", "300")
 
     def get(self, path):
         with urllib.request.urlopen(self.url(path), timeout=10) as answer:

@@ -5,11 +5,10 @@ opens from the menu and closes with OK."""
 
 import os
 import shutil
-import subprocess
 import time
 import unittest
 
-from desktop import HERE, Desktop, Program, dist_dir, wait_until
+from desktop import Desktop, HERE, LoopbackProcess, Program, dist_dir, wait_until
 
 REPO = os.path.normpath(os.path.join(HERE, os.pardir, os.pardir))
 
@@ -34,25 +33,15 @@ def served_titles():
     return {line.split("=", 1)[0] for line in lines if "=" in line}
 
 
-class VendorServer:
+class VendorServer(LoopbackProcess):
     """scripts/serve-vendor.py on a free loopback port, ended with this process."""
 
-    def __enter__(self):
-        self.proc = subprocess.Popen(
-            ["/usr/bin/python3", os.path.join(REPO, "scripts", "serve-vendor.py"), "--port", "0",
-             "--parent-pid", str(os.getpid())],
-            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        self.port = int(self.proc.stdout.readline().split()[1])
-        return self
-
-    def __exit__(self, *exc):
-        self.proc.terminate()
-        self.proc.wait(10)
-        self.proc.stdout.close()
+    def __init__(self):
+        super().__init__(os.path.join(REPO, "scripts", "serve-vendor.py"), "--port", "0")
 
     @property
     def base(self):
-        return f"http://127.0.0.1:{self.port}"
+        return self.url()
 
 
 class OnlineEndToEnd(unittest.TestCase):

@@ -323,14 +323,9 @@ void Program::ConnectDirectory() {
   listLogos_ =
       std::make_unique<ChannelListLogos>(*logos_, *selection_, ChannelExtrasFile::DefaultPath());
   ChannelListLogos* listLogos = listLogos_.get();
-  QObject::connect(selection_.get(), &StationSelection::stationsChanged, listLogos,
-                   [listLogos](ListPage page) {
-                     if (page == ListPage::Tv) listLogos->ShowChannels();
-                   });
   QObject::connect(
       listLogos, &ChannelListLogos::logosChanged, l,
       [l](const QHash<QString, QImage>& logos) { l->ShowStationLogos(ListPage::Tv, logos); });
-  listLogos->ShowChannels();
   QObject::connect(directory_.get(), &StationDirectory::playRequested, navigator_.get(),
                    [n = navigator_.get()](const DirectoryStation& station) {
                      n->PlayStation(ListPage::Radio, {station.name, {station.playAddress()}, {}});
@@ -342,12 +337,7 @@ void Program::ConnectDirectory() {
   QObject::connect(status_.get(), &PlayerStatus::playStateChanged, k,
                    &StationKeeper::NotePlayState);
   const auto showMarks = [l, notes = notes_.get()](ListPage page) {
-    QHash<QString, QString> tips;
-    const QHash<QString, StationNote> marked = notes->Marked(page);
-    for (auto it = marked.begin(); it != marked.end(); ++it) {
-      tips.insert(it.key(), StationMarkTip(it.value()));
-    }
-    l->ShowStationMarks(page, tips);
+    l->ShowStationMarks(page, notes->MarkTips(page));
   };
   QObject::connect(notes_.get(), &StationNotes::changed, l, showMarks);
   for (ListPage page : kListPages) showMarks(page);

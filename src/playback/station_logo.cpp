@@ -74,6 +74,9 @@ ChannelListLogos::ChannelListLogos(LogoCache& logos, const StationSelection& sel
       selection_(selection),
       channelExtrasPath_(std::move(channelExtrasPath)) {
   connect(&logos_, &LogoCache::logoReady, this, &ChannelListLogos::OnLogoReady);
+  connect(&selection_, &StationSelection::stationsChanged, this, [this](ListPage page) {
+    if (page == ListPage::Tv) ShowChannels();
+  });
 }
 
 void ChannelListLogos::ShowChannels() {

@@ -59,7 +59,7 @@ class ChannelListLogos : public QObject {
   ChannelListLogos(LogoCache& logos, const StationSelection& selection, QString channelExtrasPath,
                    QObject* parent = nullptr);
 
-  // The TV page shows other channels: their logos are looked up.
+  // Looks up the logos of the channels the TV page shows; called again whenever they change.
   void ShowChannels();
 
  Q_SIGNALS:

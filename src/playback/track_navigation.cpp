@@ -73,8 +73,9 @@ void TrackNavigator::PlayTypedAddress(const QString& typed) {
 }
 
 void TrackNavigator::ShowStarted(ListPage page, const PlaylistStation& station) {
-  selection_.setNowPlaying(station.name);
+  // The page is known before the name is told.
   selection_.NoteStarted(page, station);
+  selection_.setNowPlaying(station.name);
   Q_EMIT trayTipChanged(
       NowPlayingTip(page == ListPage::Radio ? u"\r\n正在播放 - " : u"\r\n正在播放:", station.name));
 }

@@ -76,6 +76,7 @@ ChannelExtras ChannelExtrasFile::Channel(const QString& name) const {
 }
 
 QHash<QString, QString> ChannelExtrasFile::Logos(const QStringList& names) const {
+  if (names.isEmpty()) return {};
   QHash<QString, QString> bySection;  // the section's name, the channel's
   for (const QString& name : names) bySection.insert(ChannelSection(name), name);
   QHash<QString, QString> logos;

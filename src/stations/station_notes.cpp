@@ -118,6 +118,15 @@ QHash<QString, StationNote> StationNotes::Marked(ListPage page) const {
   return marked;
 }
 
+QHash<QString, QString> StationNotes::MarkTips(ListPage page) const {
+  QHash<QString, QString> tips;
+  const QHash<QString, StationNote> marked = Marked(page);
+  for (auto it = marked.begin(); it != marked.end(); ++it) {
+    tips.insert(it.key(), StationMarkTip(it.value()));
+  }
+  return tips;
+}
+
 void StationNotes::Remember(ListPage page, const QString& name, const QString& uuid) {
   const QString key = FileName(name);
   if (key.isEmpty() || !IsDirectoryUuid(uuid)) return;
@@ -148,14 +157,6 @@ void StationNotes::Mark(ListPage page, const QString& name, StationMark mark, co
 
 void StationNotes::ClearMark(ListPage page, const QString& name) {
   Mark(page, name, StationMark::None);
-}
-
-void StationNotes::Rename(ListPage page, const QString& from, const QString& to) {
-  Entry* entry = FindEntry(page, FileName(from));
-  const QString key = FileName(to);
-  if (!entry || key.isEmpty() || key == entry->name || FindEntry(page, key)) return;
-  entry->name = key;
-  Store(page);
 }
 
 }  // namespace quenvox

@@ -55,6 +55,8 @@ class StationNotes : public QObject {
   QList<RememberedStation> Remembered() const;
   // The notes of the page's marked stations by name.
   QHash<QString, StationNote> Marked(ListPage page) const;
+  // The words of their marks (StationMarkTip) by name.
+  QHash<QString, QString> MarkTips(ListPage page) const;
 
   // Keeps the directory's id of the station (an id the directory could have made; others are
   // not kept).
@@ -63,8 +65,6 @@ class StationNotes : public QObject {
   void Mark(ListPage page, const QString& name, StationMark mark,
             const QDateTime& at = QDateTime::currentDateTimeUtc());
   void ClearMark(ListPage page, const QString& name);
-  // The station's note goes to its new name (an own station renamed or its address changed).
-  void Rename(ListPage page, const QString& from, const QString& to);
 
  Q_SIGNALS:
   // The page's notes changed (and were written).

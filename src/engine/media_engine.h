@@ -167,19 +167,15 @@ class MediaEngine {
   // are seconds of currentPosition(), that is of what is heard.
   // The file name extension of the stream's own format ("mp3", "aac", "ts" for HLS); empty when
   // nothing plays that can be recorded.
-  virtual QString recordingExtension() const { return {}; }
+  virtual QString recordingExtension() const = 0;
   // Writes what plays from `fromSeconds` on into `path` and goes on as the stream arrives. A
   // writing under way ends first, cut at `fromSeconds`. False when nothing can be recorded.
-  virtual bool recordFrom(double fromSeconds, const QString& path) {
-    Q_UNUSED(fromSeconds);
-    Q_UNUSED(path);
-    return false;
-  }
+  virtual bool recordFrom(double fromSeconds, const QString& path) = 0;
   // Ends the writing under way: cut at `cutAtSeconds`, or left as written so far when none
   // (the file is not written again: on a full disk that would lose what it holds).
-  virtual void stopRecording(std::optional<double> cutAtSeconds) { Q_UNUSED(cutAtSeconds); }
+  virtual void stopRecording(std::optional<double> cutAtSeconds) = 0;
   // Whether a file of the recording could not be opened or written since recordFrom.
-  virtual bool recordingFailed() const { return false; }
+  virtual bool recordingFailed() const = 0;
 
  protected:
   void raiseOpenStateChange(int state) const {

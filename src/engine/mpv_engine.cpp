@@ -757,7 +757,6 @@ void MpvEngine::selectTrack(TrackKind kind, int id) {
 
 // mpv's alang and slang options: each item's tracks are chosen by them as it starts.
 void MpvEngine::setPreferredLanguages(const TrackLanguages& languages) {
-  values_.languages = languages;
   if (!usable()) return;
   const std::pair<const char*, const QStringList*> options[] = {{"alang", &languages.audio},
                                                                 {"slang", &languages.subtitle}};

@@ -127,13 +127,14 @@ void ProgrammeGuideService::ReadOnWorker(std::optional<QByteArray> body) {
   limits.keepUntilMs = now + kKeepOnMs;
   worker_.start([this, generation = generation_, path = CachePath(address_), folder = cacheFolder_,
                  body = std::move(body), limits] {
-    if (body) {
-      QDir().mkpath(folder);
-      WriteFileAtomically(path, *body);  // a copy that cannot be written leaves the old one
-    }
-    QFile file(path);
     auto guide = std::make_shared<ProgrammeGuide>();
-    if (file.open(QIODevice::ReadOnly)) *guide = ReadProgrammeGuide(file, limits);
+    // A download is read as it arrived once its copy is kept; a copy that cannot be written
+    // leaves the old one, which is read instead.
+    if (body && QDir().mkpath(folder) && WriteFileAtomically(path, *body) == WriteError::None) {
+      *guide = ReadProgrammeGuide(*body, limits);
+    } else if (QFile file(path); file.open(QIODevice::ReadOnly)) {
+      *guide = ReadProgrammeGuide(file, limits);
+    }
     QMetaObject::invokeMethod(
         this, [this, generation, guide] { TakeGuide(generation, guide); }, Qt::QueuedConnection);
   });

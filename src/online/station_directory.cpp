@@ -182,9 +182,10 @@ void StationDirectory::WithServers(std::function<void()> next) {
     next();
     return;
   }
+  // The list is asked for while someone waits for it.
+  const bool asked = !waitingForServers_.isEmpty();
   waitingForServers_.append(std::move(next));
-  if (serversAsked_) return;
-  serversAsked_ = true;
+  if (asked) return;
   HttpGetAsync(
       DirectoryAddress(listHost_, "/json/servers"), this,
       [this](std::optional<QByteArray> body) {
@@ -192,7 +193,6 @@ void StationDirectory::WithServers(std::function<void()> next) {
         std::shuffle(servers.begin(), servers.end(), *QRandomGenerator::global());
         // Without the list, the host that lists the servers is one itself.
         servers_ = servers.isEmpty() ? QList<QUrl>{listHost_} : servers;
-        serversAsked_ = false;
         for (const auto& waiting : std::exchange(waitingForServers_, {})) waiting();
       },
       DirectoryRequest());

@@ -85,7 +85,6 @@ class StationDirectory : public QObject {
   QList<DirectoryStation> results_;
   std::array<bool, 4> choicesAsked_{};
   QList<QUrl> servers_;  // the published servers in the order to try them; filled once
-  bool serversAsked_ = false;
   QList<std::function<void()>> waitingForServers_;
 };
 

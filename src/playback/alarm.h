@@ -94,8 +94,6 @@ class Alarm : public QObject {
   // Writes the settings to [Alarm] and sets the alarm from now.
   void Store(const AlarmSettings& settings);
   const AlarmSettings& settings() const { return settings_; }
-  // When it rings next; none when it is off.
-  const std::optional<QDateTime>& nextRing() const { return next_; }
 
   // Looks at the clock.
   void Tick();

@@ -12,10 +12,6 @@
 #include "engine/position_clock.h"
 #include "stations/station_selection.h"
 
-#include "engine/media_engine.h"
-#include "engine/position_clock.h"
-#include "stations/station_selection.h"
-
 namespace quenvox {
 namespace {
 
@@ -156,8 +152,8 @@ void Recorder::Stop() {
 }
 
 void Recorder::End(RecordingEnd end) {
-  const QString folder = folder_.isEmpty() ? StationRecordingFolder(station_) : folder_;
-  const bool wasActive = active() && !files_.isEmpty();  // its first file had begun
+  const QString folder = folder_;
+  const bool wasActive = !files_.isEmpty();  // its first file had begun
   if (wasActive) {
     // A failed write is not written again: that could lose what the file holds.
     engine_.stopRecording(end == RecordingEnd::Finished ? std::optional(engine_.currentPosition())

@@ -19,7 +19,7 @@ StationKeeper::StationKeeper(StationDirectory& directory, StationSelection& sele
                              StationNotes& notes, QObject* parent)
     : QObject(parent), directory_(directory), selection_(selection), notes_(notes) {
   connect(&directory_, &StationDirectory::lookedUp, this,
-          [this](const DirectoryStations& read) { ApplyCheck(read, checkByUser_); });
+          [this](const DirectoryStations& read) { ApplyCheck(read); });
   connect(&weekly_, &QTimer::timeout, this, [this] {
     weekly_.start(kHourMs);
     if (CheckDue()) CheckStations(false);
@@ -61,7 +61,7 @@ void StationKeeper::CheckStations(bool byUser) {
   directory_.LookUp(uuids);
 }
 
-void StationKeeper::ApplyCheck(const DirectoryStations& read, bool byUser) {
+void StationKeeper::ApplyCheck(const DirectoryStations& read) {
   if (!checking_) return;
   checking_ = false;
   StationCheckReport report;
@@ -69,7 +69,7 @@ void StationKeeper::ApplyCheck(const DirectoryStations& read, bool byUser) {
   report.checked = static_cast<int>(remembered.size());
   if (read.answer != DirectoryAnswer::Read) {
     report.problem = DirectoryProblemText(read.answer);
-    Q_EMIT checked(report, byUser);
+    Q_EMIT checked(report, checkByUser_);
     return;
   }
   Config().WriteText(kDirectoryLastCheck,
@@ -106,7 +106,7 @@ void StationKeeper::ApplyCheck(const DirectoryStations& read, bool byUser) {
       break;
     }
   }
-  Q_EMIT checked(report, byUser);
+  Q_EMIT checked(report, checkByUser_);
 }
 
 void StationKeeper::MoveStation(ListPage page, const QString& name, const QString& address) {

@@ -52,7 +52,6 @@ class StationKeeper : public QObject {
   // Asks the directory for every remembered station; nothing while a check runs. `byUser`
   // comes back with the report. Without remembered stations the report comes at once.
   void CheckStations(bool byUser);
-  bool checking() const { return checking_; }
   // Checks by itself whenever the check is due: `firstMs` after this call, then every hour.
   // Nothing is asked while it is not due.
   void StartWeeklyChecks(int firstMs);
@@ -65,7 +64,8 @@ class StationKeeper : public QObject {
   void checked(const StationCheckReport& report, bool byUser);
 
  private:
-  void ApplyCheck(const DirectoryStations& read, bool byUser);
+  // The answer of the check asked by CheckStations.
+  void ApplyCheck(const DirectoryStations& read);
   // Puts `address` first in place of `old` in every own station of that name on the page.
   void MoveStation(ListPage page, const QString& name, const QString& address);
 

@@ -74,6 +74,10 @@ ChannelListLogos::ChannelListLogos(LogoCache& logos, const StationSelection& sel
       selection_(selection),
       channelExtrasPath_(std::move(channelExtrasPath)) {
   connect(&logos_, &LogoCache::logoReady, this, &ChannelListLogos::OnLogoReady);
+  // Logos that arrive together are shown together.
+  arrived_.setSingleShot(true);
+  arrived_.setInterval(0);
+  connect(&arrived_, &QTimer::timeout, this, [this] { Q_EMIT logosChanged(pictures_); });
   connect(&selection_, &StationSelection::stationsChanged, this, [this](ListPage page) {
     if (page == ListPage::Tv) ShowChannels();
   });
@@ -91,6 +95,7 @@ void ChannelListLogos::ShowChannels() {
       pictures_.insert(it.key(), picture);
     }
   }
+  arrived_.stop();
   Q_EMIT logosChanged(pictures_);
 }
 
@@ -98,7 +103,7 @@ void ChannelListLogos::OnLogoReady(const QString& address, const QImage& logo) {
   const QList<QString> names = namesByAddress_.values(address);
   if (names.isEmpty()) return;
   for (const QString& name : names) pictures_.insert(name, logo);
-  Q_EMIT logosChanged(pictures_);
+  arrived_.start();
 }
 
 }  // namespace quenvox

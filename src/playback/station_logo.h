@@ -5,6 +5,7 @@
 #include <QMultiHash>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 namespace quenvox {
 
@@ -74,6 +75,7 @@ class ChannelListLogos : public QObject {
   QString channelExtrasPath_;
   QMultiHash<QString, QString> namesByAddress_;  // the channels shown that have a logo
   QHash<QString, QImage> pictures_;              // by channel name, those read so far
+  QTimer arrived_;                               // pictures_ gained logos not shown yet
 };
 
 }  // namespace quenvox

@@ -88,7 +88,8 @@ QStringList ParseLanguages(QStringView text) {
 
 QString LanguageName(QStringView code) {
   const QString lowered = code.trimmed().toString().toLower();
-  const QString base = lowered.section(QRegularExpression(QStringLiteral("[-_]")), 0, 0);
+  static const QRegularExpression kSubtag(QStringLiteral("[-_]"));
+  const QString base = lowered.section(kSubtag, 0, 0);
   if (base.isEmpty() || base == u"und") return {};
   return LanguageNames().value(base, code.trimmed().toString());
 }

@@ -142,9 +142,9 @@ void DirectoryWindow::Open() {
       move(parentWidget()->frameGeometry().center() - rect().center());
     }
     // Wholly on the screen it is on (a saved place may be off a screen that is gone).
-    if (const QScreen* screen = QGuiApplication::screenAt(frameGeometry().center())
-                                    ? QGuiApplication::screenAt(frameGeometry().center())
-                                    : QGuiApplication::primaryScreen()) {
+    const QScreen* screen = QGuiApplication::screenAt(frameGeometry().center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (screen) {
       const QRect area = screen->availableGeometry();
       move(std::clamp(x(), area.left(), std::max(area.left(), area.right() - width())),
            std::clamp(y(), area.top(), std::max(area.top(), area.bottom() - height())));

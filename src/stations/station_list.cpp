@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/app_paths.h"
+#include "core/background.h"
 #include "core/text.h"
 #include "core/text_scan.h"
 #include "engine/engine_address.h"
@@ -200,13 +201,8 @@ bool IsStationList(const QByteArray& bytes) {
 }
 
 void JudgeStationList(QByteArray bytes, QObject* context, std::function<void(bool)> judged) {
-  auto isList = std::make_shared<bool>(false);
-  QThread* thread =
-      QThread::create([bytes = std::move(bytes), isList] { *isList = IsStationList(bytes); });
-  QObject::connect(thread, &QThread::finished, context,
-                   [isList, judged = std::move(judged)] { judged(*isList); });
-  QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-  thread->start();
+  RunInBackground<bool>(
+      context, [bytes = std::move(bytes)] { return IsStationList(bytes); }, std::move(judged));
 }
 
 QString LookupValue(const QString& path, const QString& password, const QString& section,

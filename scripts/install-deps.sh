@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libmpv-dev libgl-dev libxcb1-dev libicu-dev zlib1g-dev
+  qt6-base-dev qt6-base-dev-tools libmpv-dev libpulse-dev libgl-dev libxcb1-dev libicu-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg fonts-wqy-microhei qt6-translations-l10n
   xvfb xauth x11-utils xdotool imagemagick trayer openbox python3 python3-xlib dbus-daemon dbus-bin

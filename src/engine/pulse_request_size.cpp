@@ -30,6 +30,12 @@ namespace {
 using WriteFunction = int (*)(pa_stream*, const void*, size_t, pa_free_cb_t, int64_t,
                               pa_seek_mode_t);
 
+// Looked up as the module loads (libpulse, which libmpv needs, is loaded by then): a lookup at the
+// first write would wait for the dynamic linker's lock, which another thread loading a library
+// holds, and the first sound with it.
+const WriteFunction kClientLibraryWrite =
+    reinterpret_cast<WriteFunction>(dlsym(RTLD_NEXT, "pa_stream_write"));
+
 constexpr uint32_t kServerChooses = static_cast<uint32_t>(-1);
 constexpr uint32_t kRequestsPerBuffer = 3;
 constexpr size_t kWritesJudged = 64;
@@ -78,9 +84,8 @@ void JudgeRequestSize(pa_stream* stream, pa_usec_t longestSinkLatency) {
 extern "C" __attribute__((visibility("default"))) int pa_stream_write(
     pa_stream* stream, const void* data, size_t bytes, pa_free_cb_t freeData, int64_t offset,
     pa_seek_mode_t seek) {
-  static const auto next = reinterpret_cast<WriteFunction>(dlsym(RTLD_NEXT, "pa_stream_write"));
-  if (!next) return -PA_ERR_NOTSUPPORTED;
-  const int result = next(stream, data, bytes, freeData, offset, seek);
+  if (!kClientLibraryWrite) return -PA_ERR_NOTSUPPORTED;
+  const int result = kClientLibraryWrite(stream, data, bytes, freeData, offset, seek);
   if (result < 0 || pa_stream_get_state(stream) != PA_STREAM_READY) return result;
   // Timing reports arrive on their own (mpv asks for automatic updates); none yet, nothing known.
   const pa_timing_info* timing = pa_stream_get_timing_info(stream);

@@ -45,17 +45,13 @@ constexpr pa_usec_t kShortSinkLatency = 20 * PA_USEC_PER_MSEC;
 
 // What one stream's writes saw since its request size was last judged. mpv plays one stream at a
 // time, from its output thread; the lock covers a second engine all the same.
-struct SinkWatch {
-  std::mutex lock;
+struct WriteWindow {
   const pa_stream* stream = nullptr;
   size_t writes = 0;
   pa_usec_t longestSinkLatency = 0;
 };
-
-SinkWatch& Watch() {
-  static SinkWatch watch;
-  return watch;
-}
+std::mutex windowLock;
+WriteWindow window;
 
 void AskRequestSize(pa_stream* stream, const pa_buffer_attr& current, uint32_t requestSize) {
   pa_buffer_attr asked = current;
@@ -90,17 +86,11 @@ extern "C" __attribute__((visibility("default"))) int pa_stream_write(
   // Timing reports arrive on their own (mpv asks for automatic updates); none yet, nothing known.
   const pa_timing_info* timing = pa_stream_get_timing_info(stream);
   if (!timing) return result;
-  SinkWatch& watch = Watch();
-  const std::lock_guard hold(watch.lock);
-  if (watch.stream != stream) {
-    watch.stream = stream;
-    watch.writes = 0;
-    watch.longestSinkLatency = 0;
-  }
-  watch.longestSinkLatency = std::max(watch.longestSinkLatency, timing->sink_usec);
-  if (++watch.writes < kWritesJudged) return result;
-  JudgeRequestSize(stream, watch.longestSinkLatency);
-  watch.writes = 0;
-  watch.longestSinkLatency = 0;
+  const std::lock_guard hold(windowLock);
+  if (window.stream != stream) window = {stream};
+  window.longestSinkLatency = std::max(window.longestSinkLatency, timing->sink_usec);
+  if (++window.writes < kWritesJudged) return result;
+  JudgeRequestSize(stream, window.longestSinkLatency);
+  window = {stream};
   return result;
 }

@@ -69,6 +69,10 @@ void ConfigureApplication() {
   // font is opened for them (the first one installed is taken; else the desktop's default).
   QFont font = QApplication::font();
   font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Microsoft YaHei UI")});
+  // Drawn with the font's own hints, sharp on the pixel grid the fixed layouts are made for. The
+  // automatic hinter a desktop may ask for first measures several dozen Chinese glyphs spread
+  // over the font file, which maps megabytes of it and costs start time.
+  font.setHintingPreference(QFont::PreferFullHinting);
   QApplication::setFont(font);
   InstallQtTranslations();
 }

@@ -1,7 +1,6 @@
 #include "playback/track_choice.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <algorithm>
 #include <initializer_list>
 
@@ -47,9 +46,16 @@ const QHash<QString, QString>& LanguageNames() {
   return names;
 }
 
-bool IsLanguageCode(const QString& code) {
-  static const QRegularExpression kCode(QStringLiteral("^[a-z][a-z0-9-]*$"));
-  return kCode.match(code).hasMatch();
+bool IsLowerLetter(QChar c) {
+  return c >= u'a' && c <= u'z';
+}
+
+// "en", "zh-cn": a lower-case letter, then letters, digits and hyphens. Written out rather than
+// as a pattern: the pattern engine is not otherwise needed while the player starts.
+bool IsLanguageCode(QStringView code) {
+  return !code.isEmpty() && IsLowerLetter(code.front()) && std::ranges::all_of(code, [](QChar c) {
+    return IsLowerLetter(c) || (c >= u'0' && c <= u'9') || c == u'-';
+  });
 }
 
 // A stream's text on one line: control characters and runs of blanks become one blank.
@@ -76,20 +82,23 @@ std::vector<TrackEntry> EntriesOf(const std::vector<MediaTrack>& tracks, TrackKi
 
 }  // namespace
 
+// Words are separated by commas and blanks, in any number.
 QStringList ParseLanguages(QStringView text) {
-  static const QRegularExpression kSeparators(QStringLiteral("[,\\s]+"));
   QStringList languages;
-  for (QStringView word : text.split(kSeparators, Qt::SkipEmptyParts)) {
-    const QString code = word.toString().toLower();
+  qsizetype start = 0;
+  for (qsizetype end = 0; end <= text.size(); ++end) {
+    if (end < text.size() && text[end] != u',' && !text[end].isSpace()) continue;
+    const QString code = text.sliced(start, end - start).toString().toLower();
     if (IsLanguageCode(code) && !languages.contains(code)) languages << code;
+    start = end + 1;
   }
   return languages;
 }
 
 QString LanguageName(QStringView code) {
   const QString lowered = code.trimmed().toString().toLower();
-  static const QRegularExpression kSubtag(QStringLiteral("[-_]"));
-  const QString base = lowered.section(kSubtag, 0, 0);
+  const auto subtag = std::ranges::find_if(lowered, [](QChar c) { return c == u'-' || c == u'_'; });
+  const QString base = lowered.first(subtag - lowered.begin());
   if (base.isEmpty() || base == u"und") return {};
   return LanguageNames().value(base, code.trimmed().toString());
 }

@@ -92,11 +92,6 @@ void MainWindow::CreateControls() {
   QPalette black = videoArea_->palette();
   black.setColor(QPalette::Window, Qt::black);
   videoArea_->setPalette(black);
-  infoPage_ = MakeControl<QTextBrowser>(this, u"超文本浏览框", {8, 31, 32, 32});
-  // A link of a page opens in the web browser, and only an http or https one; a relative link
-  // is taken on the vendor web server, beside the page.
-  infoPage_->setOpenLinks(false);
-  infoPage_->hide();
   divider_ = MakeControl<QLabel>(this, u"分割线标签", {0, 229, 376, 1});
   divider_->setFrameShape(QFrame::HLine);
   statusLabel_ = MakeControl<QLabel>(this, u"标签_状态", {0, 226, 304, 16});
@@ -303,8 +298,9 @@ void MainWindow::ConnectControls() {
     const QString path = QStringLiteral("/ombrel/%1.htm").arg(page + 1);
     connect(infoButtons_[page], &QToolButton::clicked, this, [this, path] { OpenInfoPage(path); });
   }
-  connect(nowPlayingButton_, &QToolButton::clicked, infoPage_, &QWidget::hide);
-  connect(infoPage_, &QTextBrowser::anchorClicked, this, &MainWindow::infoLinkClicked);
+  connect(nowPlayingButton_, &QToolButton::clicked, this, [this] {
+    if (infoPage_) infoPage_->hide();
+  });
 
   videoArea_->installEventFilter(this);
   volumeLabel_->installEventFilter(this);
@@ -467,7 +463,7 @@ void MainWindow::ShowAlwaysOnTop(bool on) {
 void MainWindow::LayoutControls() {
   if (isFullScreen()) {
     videoArea_->setGeometry(rect());
-    infoPage_->setGeometry(rect());
+    if (infoPage_) infoPage_->setGeometry(rect());
     return;
   }
   const MainLayout l = ComputeMainLayout(width(), height());
@@ -478,7 +474,7 @@ void MainWindow::LayoutControls() {
   timeLabel_->setGeometry(l.time);
   progressSlider_->setGeometry(l.progress);
   transportGroup_->setGeometry(l.group);
-  infoPage_->setGeometry(l.video);
+  if (infoPage_) infoPage_->setGeometry(l.video);
   stationListToggle_->setGeometry(l.toggle);
   if (stationList_) DockStationList(FrameOf(*stationList_).top());
 }
@@ -603,7 +599,7 @@ void MainWindow::ShowFullScreen(bool on) {
   if (on) {
     showFullScreen();
     videoArea_->raise();
-    infoPage_->raise();
+    if (infoPage_) infoPage_->raise();
   } else {
     showNormal();
   }
@@ -638,15 +634,29 @@ void MainWindow::StepVolume(int steps) {
   volumeSlider_->setValue(volumeSlider_->value() + steps * kVolumeStep);
 }
 
+// The page view is made when a page is first asked for: until then it would be hidden, and its
+// rich text engine costs memory and start time that many listeners never need.
+QTextBrowser& MainWindow::InfoPage() {
+  if (!infoPage_) {
+    infoPage_ = MakeControl<QTextBrowser>(this, u"超文本浏览框", videoArea_->geometry());
+    // A link of a page opens in the web browser, and only an http or https one; a relative link
+    // is taken on the vendor web server, beside the page.
+    infoPage_->setOpenLinks(false);
+    connect(infoPage_, &QTextBrowser::anchorClicked, this, &MainWindow::infoLinkClicked);
+  }
+  return *infoPage_;
+}
+
 void MainWindow::OpenInfoPage(const QString& path) {
-  infoPage_->setHtml(QString());
-  infoPage_->show();
-  infoPage_->raise();
+  QTextBrowser& page = InfoPage();
+  page.setHtml(QString());
+  page.show();
+  page.raise();
   Q_EMIT infoPageRequested(path);
 }
 
 void MainWindow::ShowInfoPageText(const QString& html) {
-  infoPage_->setHtml(html);
+  InfoPage().setHtml(html);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -194,6 +194,7 @@ class MainWindow : public QWidget {
   // Moves the station list window to the main window's right edge, `top` high.
   void DockStationList(int top);
   void SaveWindowPosition();
+  QTextBrowser& InfoPage();
   void OpenInfoPage(const QString& path);
   // The title bar's text. Qt puts the application's name in a title bar whose title is empty, so
   // an empty title is shown as one space: the bar stays blank.
@@ -201,8 +202,8 @@ class MainWindow : public QWidget {
   void StepVolume(int steps);
 
   QWidget* videoArea_ = nullptr;
-  QLabel* stationLogo_ = nullptr;  // made when a logo is first shown
-  QTextBrowser* infoPage_ = nullptr;
+  QLabel* stationLogo_ = nullptr;     // made when a logo is first shown
+  QTextBrowser* infoPage_ = nullptr;  // made when a page is first asked for
   QLabel* divider_ = nullptr;
   QLabel* statusLabel_ = nullptr;
   QLabel* timeLabel_ = nullptr;

@@ -132,7 +132,11 @@ StationListWindow::StationListWindow(StationSelection& selection, QWidget* owner
   stationLists_[1]->hide();
   searchBox_ = MakeControl<QLineEdit>(this, u"搜索组合框", {98, 0, 146, 20});
   searchBox_->setPlaceholderText(QStringLiteral("搜索 Ctrl+F"));
-  searchBox_->setClearButtonEnabled(true);
+  // The clear button shows only over a text, so it is set up with the first one: its picture
+  // loads the image readers, which the empty box never needs.
+  connect(searchBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (!text.isEmpty()) searchBox_->setClearButtonEnabled(true);
+  });
   searchBox_->installEventFilter(this);
   searchResults_ = MakeControl<ChoiceList>(this, u"搜索结果", {0, 20, 244, 345});
   searchResults_->installEventFilter(this);

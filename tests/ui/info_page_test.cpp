@@ -25,11 +25,14 @@ TEST_F(MainWindowTest, InformationPagesShowOverTheVideoArea) {
   WriteConfig(QStringLiteral("[main]\nServer=") + server.url(QString()));
   MainWindow& w = Start();
   w.show();
-  auto& page = control<QTextBrowser>(QStringLiteral("超文本浏览框"));
-  EXPECT_TRUE(page.isHidden());
+  // No page view until a page is asked for.
+  EXPECT_EQ(w.findChild<QTextBrowser*>(), nullptr);
 
   control<QToolButton>(QStringLiteral("GIF动画按钮2")).click();
+  auto& page = control<QTextBrowser>(QStringLiteral("超文本浏览框"));
   EXPECT_TRUE(page.isVisible());
+  EXPECT_EQ(page.geometry(), control(QStringLiteral("播放器")).geometry());
+  w.resize(376, 246);
   EXPECT_EQ(page.geometry(), control(QStringLiteral("播放器")).geometry());
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return page.toPlainText().contains(QStringLiteral("推荐电台")); }, 10000));

@@ -175,8 +175,6 @@ TEST_F(MainWindowTest, LayoutFollowsTheWindowSize) {
   w.show();  // a hidden window gets its resize events when shown
   w.resize(376, 246);
   EXPECT_EQ(control(QStringLiteral("播放器")).geometry(), QRect(0, 24, 376, 128));
-  EXPECT_EQ(control(QStringLiteral("超文本浏览框")).geometry(),
-            control(QStringLiteral("播放器")).geometry());
   EXPECT_EQ(control(QStringLiteral("分组框")).y(), 194);
   EXPECT_EQ(control<QPushButton>(QStringLiteral("按钮")).geometry(), QRect(360, 194, 16, 47));
   EXPECT_EQ(lists().height(), 246);  // no frames without a window manager

@@ -1058,11 +1058,10 @@ def start_test(players, ctx, rounds):
 # First audio, CPU and memory while playing
 
 
-def first_audio_round(player, ctx):
+def first_audio_round(player, ctx, monitor):
     """Starts the player, requests a stream, stops it once heard, requests another; returns the
     delays (s) from each request to the first sound at the sink."""
     session = Session(player, ctx)
-    monitor = ctx.sound.monitor()
     try:
         time.sleep(1.0)
         delays = []
@@ -1079,27 +1078,38 @@ def first_audio_round(player, ctx):
             player.stop_playing(session)
         return delays
     finally:
-        monitor.close()
         session.close()
 
 
 def first_audio_test(players, ctx, rounds):
-    """Rounds of {player: {"first": ms, "later": ms}}; the order rotates."""
+    """Rounds of {player: {"first": ms, "later": ms}}; the order rotates. One recorder hears the
+    whole test: the null sink stops feeding its monitor once it has played and gone idle with no
+    recorder attached, so a recorder connected later got nothing until the next stream played
+    and heard that stream's first sound about 60 ms late (each player's first station after the
+    first round measured 90 ms instead of 33 ms, its later station unchanged)."""
     out = []
-    for rnd in range(rounds):
-        order = players[rnd % len(players):] + players[:rnd % len(players)]
-        r = {}
-        for p in order:
-            try:
-                first, later = first_audio_round(p, ctx)
-            except (RunError, subprocess.SubprocessError, OSError) as e:
-                log("  %s: %s" % (p.name, e))
-                continue
-            r[p.name] = {"first": first * 1000, "later": later * 1000}
-            log("  audio round %d %-9s first %6.1f ms, later %6.1f ms" %
-                (rnd, p.name, first * 1000, later * 1000))
-        out.append(r)
+    monitor = ctx.sound.monitor()
+    try:
+        for rnd in range(rounds):
+            out.append(first_audio_rotation(players, ctx, rnd, monitor))
+    finally:
+        monitor.close()
     return out
+
+
+def first_audio_rotation(players, ctx, rnd, monitor):
+    order = players[rnd % len(players):] + players[:rnd % len(players)]
+    r = {}
+    for p in order:
+        try:
+            first, later = first_audio_round(p, ctx, monitor)
+        except (RunError, subprocess.SubprocessError, OSError) as e:
+            log("  %s: %s" % (p.name, e))
+            continue
+        r[p.name] = {"first": first * 1000, "later": later * 1000}
+        log("  audio round %d %-9s first %6.1f ms, later %6.1f ms" %
+            (rnd, p.name, first * 1000, later * 1000))
+    return r
 
 
 def play_and_measure(players, ctx, video, settle, seconds):

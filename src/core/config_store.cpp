@@ -60,16 +60,22 @@ QString ConfigStore::ReadText(QStringView section, QStringView key) const {
 }
 
 void ConfigStore::WriteText(QStringView section, QStringView key, QStringView value) const {
-  const WriteError error = ini::WriteFileValue(path_, section, key, value);
+  Report(ini::WriteFileValue(path_, section, key, value));
+}
+
+void ConfigStore::Report(WriteError error) const {
   if (error != WriteError::None) WriteFailures::instance().Report(path_, error);
 }
 
+// One write for the whole shift: a write is on the disk when it returns, which takes
+// milliseconds, and a slow disk made five of them a pause.
 void ConfigStore::PushHistory(QStringView address) const {
+  QList<std::pair<QString, QString>> shifted;
   for (int n = keys::kHistorySize - 1; n >= 1; --n) {
-    WriteText(keys::kNotelist, QString::number(n + 1),
-              ReadText(keys::kNotelist, QString::number(n)));
+    shifted.append({QString::number(n + 1), ReadText(keys::kNotelist, QString::number(n))});
   }
-  WriteText(keys::kNotelist, u"1", address);
+  shifted.append({QStringLiteral("1"), address.toString()});
+  Report(ini::WriteFileValues(path_, keys::kNotelist, shifted));
 }
 
 }  // namespace quenvox

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "core/file_write.h"
+
 namespace quenvox {
 
 // A key of config.ini. Section and key names match without regard to letter case.
@@ -78,6 +80,9 @@ class ConfigStore {
   void PushHistory(QStringView address) const;
 
  private:
+  // A failed write is announced through WriteFailures.
+  void Report(WriteError error) const;
+
   QString path_;
 };
 

@@ -233,6 +233,11 @@ QString ReadFileValue(const QString& path, QStringView section, QStringView key)
 
 WriteError WriteFileValue(const QString& path, QStringView section, QStringView key,
                           QStringView value) {
+  return WriteFileValues(path, section, {{key.toString(), value.toString()}});
+}
+
+WriteError WriteFileValues(const QString& path, QStringView section,
+                           const QList<std::pair<QString, QString>>& values) {
   QByteArray old;
   {
     QFile file(path);
@@ -241,7 +246,8 @@ WriteError WriteFileValue(const QString& path, QStringView section, QStringView 
       old = file.readAll();
     }
   }
-  const QByteArray updated = WithValue(old, section, key, value);
+  QByteArray updated = old;
+  for (const auto& [key, value] : values) updated = WithValue(updated, section, key, value);
   if (updated == old) return WriteError::None;
   return WriteFileAtomically(path, updated);
 }

@@ -64,5 +64,8 @@ std::optional<TextSpan> FindValue(const TextScanner& file, QStringView section, 
 QString ReadFileValue(const QString& path, QStringView section, QStringView key);
 WriteError WriteFileValue(const QString& path, QStringView section, QStringView key,
                           QStringView value);
+// Several keys of one section in one write, in the given order (of a key given twice, the last).
+WriteError WriteFileValues(const QString& path, QStringView section,
+                           const QList<std::pair<QString, QString>>& values);
 
 }  // namespace quenvox::ini

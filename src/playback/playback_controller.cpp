@@ -123,9 +123,10 @@ bool PlaybackController::OpenStationAddress(const QString& address) {
   return false;
 }
 
+// The address is recorded once the engine has it: the history's write waits for the disk.
 void PlaybackController::StartMedia(const QString& address) {
-  Config().PushHistory(address);
   Start(address);
+  Config().PushHistory(address);
 }
 
 void PlaybackController::Start(const QString& address) {

@@ -280,7 +280,10 @@ void StationListWindow::ShowStationLogos(ListPage page, const QHash<QString, QIm
 void StationListWindow::ShowMarks(ListPage page) {
   const QHash<QString, QString>& tips = markTips_[static_cast<int>(page)];
   const QHash<QString, QIcon>& logos = logos_[static_cast<int>(page)];
-  const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+  // The style's warning picture is looked up (in the icon themes too) only for a list that has
+  // stations to warn of.
+  const QIcon warning =
+      tips.isEmpty() ? QIcon() : style()->standardIcon(QStyle::SP_MessageBoxWarning);
   QListWidget* list = stationList(page);
   for (int row = 0; row < list->count(); ++row) {
     QListWidgetItem* item = list->item(row);

@@ -154,6 +154,20 @@ TEST_F(IniFileTest, ReadOnlyFileKeepsTheOldValue) {
   EXPECT_EQ(ReadFileValue(path(), u"main", u"top"), QStringLiteral("1"));
 }
 
+TEST_F(IniFileTest, SeveralValuesOfASectionInOneWrite) {
+  ASSERT_EQ(WriteFileValue(path(), u"Notelist", u"1", u"a"), WriteError::None);
+  EXPECT_EQ(WriteFileValues(path(), u"notelist", {{"2", "a"}, {"1", "b"}, {"1", "c"}}),
+            WriteError::None);
+  EXPECT_EQ(ReadFileValue(path(), u"Notelist", u"1"), QStringLiteral("c"));
+  EXPECT_EQ(ReadFileValue(path(), u"Notelist", u"2"), QStringLiteral("a"));
+  // Values already stored need no write, so a read-only file is not even tried.
+  QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+  EXPECT_EQ(WriteFileValues(path(), u"Notelist", {{"1", "c"}, {"2", "a"}}), WriteError::None);
+  EXPECT_EQ(WriteFileValues(path(), u"Notelist", {{"2", "a"}, {"1", "d"}}),
+            WriteError::NotPermitted);
+  EXPECT_EQ(ReadFileValue(path(), u"Notelist", u"1"), QStringLiteral("c"));
+}
+
 TEST_F(IniFileTest, MissingFolderIsNotCreated) {
   const QString inMissing = dir_.filePath(QStringLiteral("missing/config.ini"));
   EXPECT_NE(WriteFileValue(inMissing, u"main", u"top", u"2"), WriteError::None);

@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   vlc audacious qmmp mpv goodvibes
   pulseaudio pulseaudio-utils
-  dbus-daemon xvfb x11-utils xdotool ffmpeg procps util-linux python3-xlib
+  dbus-daemon xvfb x11-utils xdotool ffmpeg procps util-linux python3-xlib valgrind
 )
 
 APT_OPTIONS=--no-install-recommends exec "$(dirname "$0")/install-missing.sh" "${packages[@]}"

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config lld
   qt6-base-dev qt6-base-dev-tools libmpv-dev libpulse-dev libgl-dev libxcb1-dev libicu-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg fonts-wqy-microhei qt6-translations-l10n

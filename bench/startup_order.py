@@ -1,19 +1,22 @@
 #!/usr/bin/python3
 """Writes src/startup_order.txt: the executable's own functions that run from its start until it
-sits idle with both windows shown, for the linker to lay side by side (see src/CMakeLists.txt).
+sits idle with both windows shown, then those that run when the first station plays, for the
+linker to lay side by side in that order (see src/CMakeLists.txt).
 
 The start runs a few hundred of the executable's functions, scattered over its whole code; the
 kernel maps a file's pages around every page touched, so a scattered start keeps nearly all of
-the executable's code resident. Laid together, the start touches a quarter of it.
+the executable's code resident. Laid together, the start touches a third of it, and the first
+station's code, laid next, comes in a few pages at once instead of a page fault for each piece.
 
-The player runs once under valgrind's callgrind (which lists every function that ran), on its own
-Xvfb display with a private session bus (so that the desktop services' start is counted too) and
-a fresh HOME, from a copy of the runnable tree, for --seconds; then it is asked to quit. Run it
-again after large changes to what the start does: a stale list only costs memory, never
-correctness.
+The player runs twice under valgrind's callgrind (which lists every function that ran), each time
+on its own Xvfb display with a private session bus (the desktop services' start counts) and sound
+server, a fresh HOME and a copy of the runnable tree: once with the shipped lists until it sits
+idle, once with a list of one loopback MP3 station that it is made to play by a double click;
+then it is asked to quit. Run it again after large changes to what the start or the first play
+does: a stale list only costs memory, never correctness.
 
 Usage: bench/startup_order.py [--dist build/dist] [--seconds 20] [--out src/startup_order.txt]
-Needs valgrind, Xvfb and dbus-daemon (scripts/install-bench-deps.sh installs them).
+Needs valgrind, Xvfb, dbus-daemon and PulseAudio (scripts/install-bench-deps.sh installs them).
 """
 
 import argparse
@@ -24,9 +27,11 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from compare_players import SessionBus, Xvfb, player_env, stop  # noqa: E402
+from compare_players import (LIST_TITLE, MapWatcher, Pointer, Quenvox, SessionBus,  # noqa: E402
+                             SoundServer, StreamServer, Xvfb, player_env, stop)
 
 
 def twin(match):
@@ -62,6 +67,57 @@ def executable_functions(callgrind_out, exe_name):
     return names
 
 
+def profile_run(ctx, work, name, play_url, seconds):
+    """One run of the player under callgrind; returns the executable's functions that ran. With
+    play_url, the station list holds that one station and a double click starts it once the
+    station list window shows; the run then goes on for `seconds`."""
+    run_dir = os.path.join(work, name)
+    tree = os.path.join(run_dir, "dist")
+    shutil.copytree(ctx.dist, tree, symlinks=True)
+    home = os.path.join(run_dir, "home")
+    os.makedirs(home)
+    if play_url:
+        with open(os.path.join(tree, "data", "radio.ini"), "wb") as f:
+            f.write(("[Bench]\r\nStation 0=%s\r\n" % play_url).encode("gbk"))
+    profile = os.path.join(run_dir, "callgrind.out")
+    env = player_env(ctx.display, home, ctx.sound.address, ctx.bus.address)
+    ctx.watcher.drain()
+    proc = subprocess.Popen(
+        ["valgrind", "--tool=callgrind", "--demangle=no", "--callgrind-out-file=" + profile,
+         os.path.join(tree, "quenvox")],
+        env=env, cwd=run_dir, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+        stderr=open(os.path.join(run_dir, "valgrind.log"), "wb"))
+    try:
+        if play_url:
+            list_window = wait_list_window(ctx.watcher, proc)
+            time.sleep(3)  # the window's first paint, slow under valgrind
+            ctx.pointer.move(list_window, *Quenvox.station_point(0))
+            time.sleep(0.5)
+            ctx.pointer.double_click()
+        proc.wait(seconds)
+        sys.exit("the player ended before it was asked to (see %s)" % run_dir)
+    except subprocess.TimeoutExpired:
+        os.kill(proc.pid, signal.SIGINT)  # the player quits as on the desktop's request
+        try:
+            proc.wait(60)
+        except subprocess.TimeoutExpired:
+            stop(proc)
+    finally:
+        stop(proc)
+    return executable_functions(profile, "quenvox")
+
+
+def wait_list_window(watcher, proc, timeout=120.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if proc.poll() is not None:
+            sys.exit("the player ended before its station list window showed")
+        for _, window, info in watcher.poll(0.5):
+            if info["title"] == LIST_TITLE:
+                return window
+    sys.exit("the station list window did not show")
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
@@ -71,38 +127,27 @@ def main():
     args = ap.parse_args()
 
     with tempfile.TemporaryDirectory(prefix="startup-order-") as work:
-        tree = os.path.join(work, "dist")
-        shutil.copytree(os.path.abspath(args.dist), tree, symlinks=True)
-        home = os.path.join(work, "home")
-        os.makedirs(home)
-        profile = os.path.join(work, "callgrind.out")
-        bus = SessionBus(work)
-        try:
-            with Xvfb(work) as x:
-                env = player_env(x.display, home, "unix:" + os.path.join(home, "no-sound"),
-                                 bus.address)
-                proc = subprocess.Popen(
-                    ["valgrind", "--tool=callgrind", "--demangle=no", "--callgrind-out-file=" +
-                     profile, os.path.join(tree, "quenvox")],
-                    env=env, cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                    stderr=open(os.path.join(work, "valgrind.log"), "wb"))
-                try:
-                    proc.wait(args.seconds)
-                    sys.exit("the player ended before it was asked to (see valgrind's log)")
-                except subprocess.TimeoutExpired:
-                    os.kill(proc.pid, signal.SIGINT)  # the player quits as on the desktop's request
-                    try:
-                        proc.wait(60)
-                    except subprocess.TimeoutExpired:
-                        stop(proc)
-        finally:
-            bus.close()
-        names = executable_functions(profile, "quenvox")
-    if not names:
-        sys.exit("the profile lists none of the executable's functions")
+        ctx = argparse.Namespace(dist=os.path.abspath(args.dist))
+        with SoundServer(work) as ctx.sound, Xvfb(work) as x:
+            ctx.display = x.display
+            ctx.bus = SessionBus(work)
+            streams = StreamServer(work)
+            ctx.watcher = MapWatcher(x.display)
+            ctx.pointer = Pointer(ctx.watcher)
+            try:
+                start = profile_run(ctx, work, "start", None, args.seconds)
+                play = profile_run(ctx, work, "play", streams.mp3("order"), args.seconds)
+            finally:
+                ctx.watcher.close()
+                streams.close()
+                ctx.bus.close()
+    names = start + [n for n in play if n not in set(start)]
+    if not start or len(names) == len(start):
+        sys.exit("the profiles list none of the executable's functions, or none of the first play")
     with open(args.out, "w", encoding="ascii") as f:
         f.write("".join(n + "\n" for n in names))
-    print("%d functions written to %s" % (len(names), args.out))
+    print("%d functions of the start and %d of the first play written to %s" %
+          (len(start), len(names) - len(start), args.out))
 
 
 if __name__ == "__main__":

@@ -40,10 +40,10 @@ def twin(match):
 
 
 def executable_functions(callgrind_out, exe_name):
-    """The mangled names of the functions of the executable that ran, in the order the profile
-    lists them. Constructors and destructors are listed under both of their names (complete and
-    base object), since the profile names whichever of the two aliases it met first."""
-    objects, functions, current, names, seen = {}, {}, None, [], set()
+    """The set of mangled names of the executable's functions that ran. Constructors and
+    destructors are in it under both of their names (complete and base object), since the profile
+    names whichever of the two aliases it met first."""
+    objects, functions, current, names = {}, {}, None, set()
     for line in open(callgrind_out, encoding="utf-8", errors="replace"):
         m = re.match(r"^(c?)ob=\((\d+)\)(?: (.*))?$", line.rstrip("\n"))
         if m:
@@ -58,19 +58,18 @@ def executable_functions(callgrind_out, exe_name):
         if m.group(3):
             functions[m.group(2)] = m.group(3)
         name = functions.get(m.group(2), "")
-        if m.group(1) or os.path.basename(current or "") != exe_name or name.startswith("0x"):
+        # Addresses without a symbol, and valgrind's own "(below main)", are no names to order.
+        if m.group(1) or os.path.basename(current or "") != exe_name or name.startswith(
+                ("0x", "(")):
             continue
-        for alias in (name, re.sub(r"(?<=[CD])[12](?=E)", twin, name, count=1)):
-            if alias not in seen:
-                seen.add(alias)
-                names.append(alias)
+        names.update((name, re.sub(r"(?<=[CD])[12](?=E)", twin, name, count=1)))
     return names
 
 
 def profile_run(ctx, work, name, play_url, seconds):
-    """One run of the player under callgrind; returns the executable's functions that ran. With
-    play_url, the station list holds that one station and a double click starts it once the
-    station list window shows; the run then goes on for `seconds`."""
+    """One run of the player under callgrind; returns the set of the executable's functions that
+    ran. With play_url, the station list holds that one station and a double click starts it once
+    the station list window shows; the run then goes on for `seconds`."""
     run_dir = os.path.join(work, name)
     tree = os.path.join(run_dir, "dist")
     shutil.copytree(ctx.dist, tree, symlinks=True)
@@ -101,7 +100,7 @@ def profile_run(ctx, work, name, play_url, seconds):
         try:
             proc.wait(60)
         except subprocess.TimeoutExpired:
-            stop(proc)
+            pass  # ended below; its profile is then missing
     finally:
         stop(proc)
     return executable_functions(profile, "quenvox")
@@ -141,8 +140,10 @@ def main():
                 ctx.watcher.close()
                 streams.close()
                 ctx.bus.close()
-    names = start + [n for n in play if n not in set(start)]
-    if not start or len(names) == len(start):
+    # Each group sorted: only which functions lie together matters, and a list written again
+    # then differs only where the code did.
+    names = sorted(start) + sorted(play - start)
+    if not start or not play - start:
         sys.exit("the profiles list none of the executable's functions, or none of the first play")
     with open(args.out, "w", encoding="ascii") as f:
         f.write("".join(n + "\n" for n in names))

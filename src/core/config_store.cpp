@@ -1,6 +1,5 @@
 #include "core/config_store.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -68,18 +67,19 @@ void ConfigStore::Report(WriteError error) const {
   if (error != WriteError::None) WriteFailures::instance().Report(path_, error);
 }
 
-// The old entries are read from one reading of the file, and the shift is one write: a write is
-// on the disk when it returns, which takes milliseconds, and a slow disk made five of them a pause.
+// The old entries are read from the same reading of the file as the write's, and the shift is one
+// write: a write is on the disk when it returns, which takes milliseconds, and a slow disk made
+// five of them a pause.
 void ConfigStore::PushHistory(QStringView address) const {
-  QFile file(path_);
-  const QByteArray before = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  QList<std::pair<QString, QString>> shifted;
-  for (int n = keys::kHistorySize - 1; n >= 1; --n) {
-    shifted.append(
-        {QString::number(n + 1), ini::ReadValue(before, keys::kNotelist, QString::number(n))});
-  }
-  shifted.append({QStringLiteral("1"), address.toString()});
-  Report(ini::WriteFileValues(path_, keys::kNotelist, shifted));
+  Report(ini::WriteFileValues(path_, keys::kNotelist, [address](const QByteArray& old) {
+    ini::KeyValues shifted;
+    for (int n = keys::kHistorySize - 1; n >= 1; --n) {
+      shifted.append(
+          {QString::number(n + 1), ini::ReadValue(old, keys::kNotelist, QString::number(n))});
+    }
+    shifted.append({QStringLiteral("1"), address.toString()});
+    return shifted;
+  }));
 }
 
 }  // namespace quenvox

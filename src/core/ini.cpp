@@ -236,8 +236,12 @@ WriteError WriteFileValue(const QString& path, QStringView section, QStringView 
   return WriteFileValues(path, section, {{key.toString(), value.toString()}});
 }
 
+WriteError WriteFileValues(const QString& path, QStringView section, const KeyValues& values) {
+  return WriteFileValues(path, section, [&values](const QByteArray&) { return values; });
+}
+
 WriteError WriteFileValues(const QString& path, QStringView section,
-                           const QList<std::pair<QString, QString>>& values) {
+                           const std::function<KeyValues(const QByteArray& old)>& valuesFor) {
   QByteArray old;
   {
     QFile file(path);
@@ -247,7 +251,7 @@ WriteError WriteFileValues(const QString& path, QStringView section,
     }
   }
   QByteArray updated = old;
-  for (const auto& [key, value] : values) updated = WithValue(updated, section, key, value);
+  for (const auto& [key, value] : valuesFor(old)) updated = WithValue(updated, section, key, value);
   if (updated == old) return WriteError::None;
   return WriteFileAtomically(path, updated);
 }

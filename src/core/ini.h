@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -65,7 +66,10 @@ QString ReadFileValue(const QString& path, QStringView section, QStringView key)
 WriteError WriteFileValue(const QString& path, QStringView section, QStringView key,
                           QStringView value);
 // Several keys of one section in one write, in the given order (of a key given twice, the last).
+using KeyValues = QList<std::pair<QString, QString>>;
+WriteError WriteFileValues(const QString& path, QStringView section, const KeyValues& values);
+// The same with values made from the file as it is (empty when there is none), read once.
 WriteError WriteFileValues(const QString& path, QStringView section,
-                           const QList<std::pair<QString, QString>>& values);
+                           const std::function<KeyValues(const QByteArray& old)>& valuesFor);
 
 }  // namespace quenvox::ini
